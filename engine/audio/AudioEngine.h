@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Sound output. Paths are asset paths. The platform installs one backend at start-up; tests and the
+// headless mode use the silent one, which records every request.
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+
+    static AudioEngine& instance();
+    // Takes ownership; null restores the silent backend.
+    static void install(std::unique_ptr<AudioEngine> backend);
+
+    virtual void preloadEffect(const std::string& path) = 0;
+    virtual void playEffect(const std::string& path) = 0;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() const = 0;
+    // 0..1
+    virtual void setEffectsVolume(float v) = 0;
+    virtual void setMusicVolume(float v) = 0;
+    virtual float getEffectsVolume() const = 0;
+    virtual float getMusicVolume() const = 0;
+};
+
+// Plays nothing; remembers what was asked, for tests and the headless dump.
+class SilentAudioEngine : public AudioEngine {
+public:
+    struct Request {
+        std::string kind;  // "effect", "music", "stop", "pause", "resume"
+        std::string path;
+    };
+    void preloadEffect(const std::string&) override {}
+    void playEffect(const std::string& path) override { requests_.push_back({"effect", path}); }
+    void playMusic(const std::string& path, bool) override {
+        requests_.push_back({"music", path});
+        playing_ = true;
+    }
+    void stopMusic() override { requests_.push_back({"stop", ""}); playing_ = false; }
+    void pauseMusic() override { requests_.push_back({"pause", ""}); paused_ = true; }
+    void resumeMusic() override { requests_.push_back({"resume", ""}); paused_ = false; }
+    bool isMusicPlaying() const override { return playing_ && !paused_; }
+    void setEffectsVolume(float v) override { effects_ = v; }
+    void setMusicVolume(float v) override { music_ = v; }
+    float getEffectsVolume() const override { return effects_; }
+    float getMusicVolume() const override { return music_; }
+
+    const std::vector<Request>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+
+private:
+    std::vector<Request> requests_;
+    bool playing_ = false, paused_ = false;
+    float effects_ = 1, music_ = 1;
+};
+
+}  // namespace engine

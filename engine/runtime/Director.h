@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class ActionManager;
+class Clock;
+class KeyDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+// The one display manager: design resolution and visible size, the frame loop, the running scene.
+// Everything it drives runs on the thread that calls drawFrame.
+class Director {
+public:
+    static Director& instance();
+    // Drops the scene, timers, actions and listeners: a fresh Director for the next test.
+    static void reset();
+
+    static constexpr float kDesignWidth = 720.0f;
+    static constexpr float kDesignHeight = 1280.0f;
+
+    // The window or surface in pixels. Applies the fit rule: fit the width when
+    // (H*720 - W*1280) / (W*720) >= 0 in single precision, else fit the height.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frameSize_; }
+    bool fitsWidth() const { return fitWidth_; }
+    // Design points per pixel inverse: pixels = points * getContentScale().
+    float getContentScale() const { return scale_; }
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    // Window pixel (origin top-left, y down) to world point (origin bottom-left, y up).
+    Vec2 pixelToWorld(Vec2 pixel) const;
+
+    void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+    double getFrameInterval() const { return frameInterval_; }
+
+    // The time source; the Director does not own it. Null means frames are driven by drawFrame(dt) only.
+    void setClock(Clock* clock) { clock_ = clock; }
+    Clock* getClock() const { return clock_; }
+    // Game time: the sum of every dt handed to drawFrame.
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getFrameCount() const { return frames_; }
+
+    void runWithScene(Scene* scene);
+    // With fade, the old scene fades to black over 0.1 s before the new one enters (and fades in).
+    void replaceScene(Scene* scene, bool fade = false);
+    Scene* getRunningScene() const;
+
+    // One frame: queued main-thread work, touches and keys, the scheduler, the action manager, a
+    // pending scene change, then drawing when a renderer is attached.
+    void drawFrame(float dt);
+
+    // Thread-safe: fn runs at the start of the next frame on the game thread.
+    void runOnMainThread(std::function<void()> fn);
+
+    // Queued input from the platform, delivered at the start of the next frame.
+    void queueTouchBegan(Vec2 world);
+    void queueTouchMoved(Vec2 world);
+    void queueTouchEnded(Vec2 world);
+    void queueBackKey();
+
+    // Stops and restarts frames (the app went to the background and came back).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    Scheduler& getScheduler();
+    ActionManager& getActionManager();
+    TouchDispatcher& getTouchDispatcher();
+    KeyDispatcher& getKeyDispatcher();
+
+private:
+    Director();
+    ~Director();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Size frameSize_{720, 1280};
+    Size visibleSize_{720, 1280};
+    float scale_ = 1.0f;
+    bool fitWidth_ = true;
+    double frameInterval_ = 1.0 / 60.0;
+    Clock* clock_ = nullptr;
+    double totalTime_ = 0;
+    uint64_t frames_ = 0;
+    bool animating_ = true;
+    Renderer* renderer_ = nullptr;
+};
+
+}  // namespace engine

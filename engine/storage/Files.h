@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Read-only access to the game's assets under one root folder.
+class Files {
+public:
+    static Files& instance();
+
+    void setAssetRoot(const std::string& dir);
+    const std::string& assetRoot() const { return root_; }
+    // Finds assets/ beside the executable or in the source tree; returns false when none is found.
+    bool findDefaultAssetRoot(const std::string& argv0);
+
+    // Full path of an asset, or "" (logged once) when the relative path would leave the asset root
+    // (absolute paths, "..").
+    std::string fullPath(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    // Whole file as bytes; empty with one log line naming the file when it is missing.
+    std::string readAll(const std::string& relative) const;
+
+private:
+    std::string root_;
+};
+
+}  // namespace engine
