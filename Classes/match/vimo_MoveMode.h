@@ -1,0 +1,94 @@
+#pragma once
+
+#include <vector>
+
+#include "match/vimo_RemoveLogic.h"
+
+// The swap mode: a finger drags a piece onto a neighbour; an exchange that forms a run (or sets off a
+// special pair) counts a move. While the board is still it scans for runs every frame, so cascades follow
+// by themselves; it also watches for a board without any move (reshuffle) and shows hints.
+class vimo_MoveMode : public vimo_RemoveLogic {
+public:
+    static engine::RefPtr<vimo_MoveMode> create(vimo_Map* map);
+
+    // ---- overrides of the mode's operations
+    void startTipsTimer() override;
+    void closeTipsTimer() override;
+    void TouchMoved(const engine::Touch& touch) override;
+    void TouchEnded(const engine::Touch& touch) override;
+    bool TouchBegan(const engine::Touch& touch) override;
+    void getRowChain(vimo_Object* p, std::vector<vimo_Object*>& list) override;
+    void getColChain(vimo_Object* p, std::vector<vimo_Object*>& list) override;
+    void update(float dt) override;
+    virtual bool Init(vimo_Map* map);
+    virtual void removeObj();
+
+    // ---- swapping
+    void swapObj();
+    bool swapSkill(vimo_Object* a, vimo_Object* b);
+    // The combination of two specials (or a colour ball and a removable piece), 0.2 s after the swap.
+    void swapSkillEnd(vimo_Object* a, vimo_Object* b);
+
+    // ---- runs and specials
+    // Appends a vertical run through p of at least 3 and the first horizontal run of at least 3 that
+    // crosses it; `cross` becomes the shared piece.
+    void getColAndRowChain(vimo_Object* p, std::vector<vimo_Object*>& out, vimo_Object*& cross);
+    void CheckAndRemoveChain();
+    void CreateSkill(const std::vector<vimo_Object*>& best, const std::vector<vimo_Object*>& h,
+                     const std::vector<vimo_Object*>& v);
+    void DisposeFunction(vimo_Object* p, const std::vector<vimo_Object*>& best);
+    void markRemove(vimo_Object* piece, int n);
+
+    // ---- stalemate, reshuffle and hints
+    void CheckStalemate();
+    // 1 when a move exists (or the level is finished), 0 on a stalemate.
+    int CheckGameStalemate();
+    void UpStalemate(engine::Node* node);
+    void StalemateMove();
+    void StalemateMoveEnd();
+    void tipsTimer(float seconds);
+    void autoTips();
+    void playTipsAnim(std::vector<vimo_Object*> pieces);
+
+    // ---- state read by the board, the level layer and tests
+    bool getCanTouch() const { return canTouch; }
+    bool getIsAnimating() const { return isAnimating; }
+    bool getIsTouching() const { return isTouching; }
+    const std::vector<vimo_Object*>& getShufflePool() const { return shufflePool; }
+    // No deal of the dealable pieces gave a move within kMaxDeals deals: the board can never offer a move
+    // again, and the level layer ends the level as lost. Cleared when a move exists again.
+    bool getIsDeadlocked() const { return isDeadlocked; }
+    // Deals made by the last reshuffle (1 when the first deal gave a move).
+    int getLastDealCount() const { return lastDealCount; }
+
+    static constexpr int kMaxDeals = 100;
+    static constexpr float kSwapSeconds = 0.2f;
+    static constexpr float kComboDelay = 0.2f;
+    static constexpr float kTipsPeriod = 5.0f;
+    static constexpr float kStalemateDelay = 0.5f;
+    static constexpr float kShrinkSeconds = 0.5f;
+    static constexpr float kDealDelay = 0.55f;
+    static constexpr float kGrowSeconds = 0.5f;
+
+protected:
+    vimo_MoveMode() = default;
+
+    bool anyPieceBusy() const;
+    bool anyCellOrOverlayClearing() const;
+    bool anyPieceRemoving() const;
+    bool isDealable(vimo_Object* piece) const;
+    std::vector<vimo_Object*> collectDealable() const;
+    void dealOnce();
+    void growBack();
+    void slideBack(vimo_Object* piece, engine::Vec2 out, engine::Vec2 home);
+    void exchangeInMatrix(vimo_Object* a, vimo_Object* b);
+    void tellTutorialIdle(bool idle);
+    void continueTutorialIfWaiting();
+
+    bool canTouch = false;
+    bool isAnimating = true;
+    bool isTouching = false;
+    std::vector<vimo_Object*> shufflePool;
+    bool isDeadlocked = false;
+    int lastDealCount = 0;
+};
