@@ -1,0 +1,160 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/vimo_Enums.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Layer.h"
+
+class vimo_Object;
+class vimo_LowGrid;
+class vimo_Append;
+class vimo_StarScene;
+class vimo_RemoveLogic;
+class vimo_MoveLogic;
+class vimo_CreateSkill;
+namespace engine {
+class Sprite;
+class ClippingNode;
+}  // namespace engine
+
+// The board of one level: owns the cells, the pieces on them and the overlays above them as children,
+// keeps them in three row-major matrices (index = row * cols + col, row 0 at the top), lays them out,
+// and routes touches to the interaction mode or to the prop being dragged.
+class vimo_Map : public engine::Layer {
+public:
+    // Z-orders and tags of the board's children.
+    static constexpr int kCellZ = 0;
+    static constexpr int kPieceZ = 1000;
+    static constexpr int kMaskZ = 10000;
+    static constexpr int kPropsBarZ = 10001;
+    static constexpr int kPropsBarTag = 11111;
+    static constexpr int kOverlayZ = 2000001;
+    static constexpr int kEffectZ = 2000002;
+    static constexpr int kDragIconTag = 500;
+    static constexpr int kRemoveHolderZ = 1200000;
+    static constexpr int kRemoveHolderTag = 55555;
+    static constexpr int kRemoveArmatureZ = 12000;
+    static constexpr int kBuyItemZ = 10000;
+    static constexpr int kBuyItemTag = 5566;
+    // Most cells a board may have.
+    static constexpr int kMaxCells = 81;
+
+    // Builds the board of that level (level file, props bar, cells, pieces, overlays, gifts, no run at
+    // the start, interaction mode, gravity, mask).
+    static engine::RefPtr<vimo_Map> create(int level);
+
+    // Centre of a cell in board coordinates; also sets cellSize.
+    engine::Vec2 positionOfItem(int row, int col);
+    // Puts a new random piece into the cell; true when it stands in a run of three (it is taken off
+    // again, the caller draws once more).
+    bool resetObj(int row, int col);
+    void SetGameScene(vimo_StarScene* scene) { gameScene = scene; }
+    vimo_StarScene* getGameScene() const { return gameScene; }
+
+    // Events forwarded to the game scene.
+    void GameMove();
+    void RemoveObj(vimo_Object* piece);
+    void RemoveGrid(vimo_LowGrid* cell);
+    void addTime();
+    void addTimeAnim(engine::Vec2 point);
+    void toRemoveExistingSkill();
+
+    // The removal effect of a piece, played on a holder node over the board.
+    void showRemove(vimo_Object* piece);
+    // Removes every piece's prop highlight.
+    void cancelGameObjchenk();
+
+    // Touch phases, in board (world) coordinates, forwarded by the game scene.
+    bool TouchBegan(const engine::Touch& touch);
+    void TouchMoved(const engine::Touch& touch);
+    void TouchEnded(const engine::Touch& touch);
+
+    // Per-frame step: gravity check, the interaction mode, the animation pool, the prop trails.
+    void update(float dt) override;
+    void onExit() override;
+
+    // ---- matrices
+    bool isInside(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    int indexOf(int row, int col) const { return row * cols + col; }
+    vimo_Object* getObj(int row, int col) const;
+    void setObj(int row, int col, vimo_Object* piece);
+    vimo_LowGrid* getGrid(int row, int col) const;
+    void setGrid(int row, int col, vimo_LowGrid* cell);
+    vimo_Append* getAppend(int row, int col) const;
+    void setAppend(int row, int col, vimo_Append* overlay);
+
+    // ---- state
+    int32_t getCols() const { return cols; }
+    int32_t getRows() const { return rows; }
+    float getCellSize() const { return cellSize; }
+    int32_t getRemoveType() const { return removeType; }
+    vimo_RemoveLogic* getRemoveLogic() const { return removeLogic; }
+    vimo_MoveLogic* getMoveLogic() const { return moveLogic; }
+    engine::Node* getPropsBar() const { return propsBar; }
+    engine::Node* getBackground() const { return background; }
+    engine::Node* getMaskNode() const { return maskNode; }
+    vimo_CreateSkill* getSelectedProp() const { return selectedProp; }
+    engine::Node* getDragIcon() const { return dragIcon; }
+    vimo_Object* getPropTarget() const { return propTarget; }
+    void setPropTarget(vimo_Object* piece) { propTarget = piece; }
+    // A prop effect that follows a moving node every frame.
+    void addTrail(engine::Node* piece, engine::Node* effect);
+    // The prop button of that type (1..4) in the props bar, or null.
+    vimo_CreateSkill* getPropButton(PropsSpriteType type) const;
+    // Screen rectangle that takes touches for a prop button (50 points taller than the button).
+    engine::Rect propButtonRect(const vimo_CreateSkill* button) const;
+
+    // The three matrices, row-major; the pointers keep their objects alive while they are listed.
+    std::vector<engine::RefPtr<vimo_LowGrid>> gridMatrix;
+    std::vector<engine::RefPtr<vimo_Object>> objMatrix;
+    std::vector<engine::RefPtr<vimo_Append>> appendMatrix;
+
+protected:
+    vimo_Map() = default;
+    bool init(int level);
+
+private:
+    void preloadAnimations();
+    void createPropsBar();
+    void InitMatrix();
+    void createCells();
+    void readTutorialExclusions();
+    void pickColourBallGifts();
+    void createPieces();
+    void createOverlays();
+    void createInteractionMode();
+    void removeStartingRuns();
+    void createGravity();
+    void placeOtherGifts();
+    void createBackground();
+    void mask();
+    engine::RefPtr<engine::Node> drawCellsPicture(bool playableOnly, bool withBorders);
+    engine::RefPtr<engine::Sprite> pictureSprite(engine::Node* picture);
+    bool longestRunOfThree(vimo_Object* piece);
+    vimo_Object* placeNewPiece(int row, int col, const std::string& code);
+    bool isHoleCode(int index) const;
+
+    int level = 0;
+    vimo_Object* propTarget = nullptr;
+    std::vector<engine::RefPtr<engine::Node>> trailPieces;
+    std::vector<engine::RefPtr<engine::Node>> trailEffects;
+    float cellSize = 0;
+    int32_t removeType = 2;
+    int32_t cols = 0;
+    int32_t rows = 0;
+    engine::Node* background = nullptr;
+    engine::Node* maskNode = nullptr;
+    engine::Node* propsBar = nullptr;
+    vimo_StarScene* gameScene = nullptr;
+    vimo_RemoveLogic* removeLogic = nullptr;
+    vimo_MoveLogic* moveLogic = nullptr;
+    vimo_CreateSkill* selectedProp = nullptr;
+    engine::Node* dragIcon = nullptr;
+    // Tutorial exclusions and colour-ball gift picks of the build.
+    std::vector<bool> excluded;
+    std::vector<int> giftPicks;
+};
