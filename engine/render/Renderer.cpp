@@ -1,11 +1,204 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+
 namespace engine {
+
+namespace {
+// Indices are 16-bit: a batch is sent before it could address more vertices than that.
+constexpr size_t kMaxBatchVertices = 65532;
+
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
+Renderer::Renderer() {
+    targets_.push_back({nullptr, {720, 1280}, {720, 1280}});
+}
 
 Renderer::~Renderer() = default;
 
-void Renderer::beginFrame(Size, Size) { drawCalls_ = 0; }
+void Renderer::beginFrame(Size visibleSize, Size framePixels) {
+    flush();
+    drawCalls_ = 0;
+    visible_ = visibleSize;
+    pixels_ = framePixels;
+    targets_.resize(1);
+    targets_[0] = {nullptr, visibleSize, framePixels};
+    stencils_.clear();
+    scissors_.clear();
+    savedScissors_.clear();
+    savedStencils_.clear();
+    inFrame_ = true;
+    applyTarget();
+    applyScissor();
+    applyStencil();
+    clearTarget(0, 0, 0, 1);
+}
 
-void Renderer::endFrame() { lastDrawCalls_ = drawCalls_; }
+void Renderer::endFrame() {
+    flush();
+    inFrame_ = false;
+    lastDrawCalls_ = drawCalls_;
+}
+
+void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {
+    static constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    append(texture, quad, 4, kQuadIndices, 6, blend);
+}
+
+void Renderer::drawRect(Texture* texture, const Affine& t, const Rect& local, float u0, float v0, float u1,
+                        float v1, Color4B c, BlendFunc blend) {
+    // Order: bottom-left, bottom-right, top-left, top-right; (u0, v0) is the bottom-left's texture point.
+    Vec2 corners[4] = {{local.minX(), local.minY()},
+                       {local.maxX(), local.minY()},
+                       {local.minX(), local.maxY()},
+                       {local.maxX(), local.maxY()}};
+    float us[4] = {u0, u1, u0, u1};
+    float vs[4] = {v0, v0, v1, v1};
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = t.apply(corners[i]);
+        quad[i] = {p.x, p.y, us[i], vs[i], c.r, c.g, c.b, c.a};
+    }
+    drawQuad(texture, quad, blend);
+}
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount,
+                             const uint16_t* indices, size_t indexCount, BlendFunc blend) {
+    if (vertexCount > kMaxBatchVertices) {
+        LOG_ONCE(LogLevel::Error, "renderer: a shape of %zu vertices is too big to draw", vertexCount);
+        return;
+    }
+    append(texture, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
+                      BlendFunc blend) {
+    if (!texture) texture = TextureCache::instance().white();
+    bool writingStencil = !stencils_.empty() && stencils_.back().writing;
+    Shader shader = writingStencil && alphaThreshold_ < 1.0f ? Shader::AlphaTest : Shader::Textured;
+    bool sameState = batch_.indexCount > 0 && batch_.texture == texture && batch_.shader == shader &&
+                     batch_.blend == blend &&
+                     (shader != Shader::AlphaTest || batch_.alphaThreshold == alphaThreshold_);
+    if (!sameState || vertices_.size() + nv > kMaxBatchVertices) {
+        flush();
+        batch_.texture = texture;
+        batch_.shader = shader;
+        batch_.blend = blend;
+        batch_.alphaThreshold = alphaThreshold_;
+    }
+    auto base = uint16_t(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + nv);
+    for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
+    batch_.indexCount = indices_.size();
+}
+
+void Renderer::flush() {
+    if (batch_.indexCount == 0) return;
+    batch_.firstIndex = 0;
+    ++drawCalls_;
+    submit(batch_, vertices_, indices_);
+    vertices_.clear();
+    indices_.clear();
+    batch_.indexCount = 0;
+}
+
+void Renderer::submit(const Batch&, const std::vector<Vertex>&, const std::vector<uint16_t>&) {}
+
+void Renderer::clearTarget(float, float, float, float) {}
+
+void Renderer::beginStencilWrite(float alphaThreshold) {
+    flush();
+    stencils_.push_back({false, true});
+    alphaThreshold_ = alphaThreshold;
+    applyStencil();
+}
+
+void Renderer::beginStencilContent(bool inverted) {
+    flush();
+    if (stencils_.empty()) return;
+    stencils_.back().writing = false;
+    stencils_.back().inverted = inverted;
+    applyStencil();
+}
+
+void Renderer::endStencil() {
+    flush();
+    if (stencils_.empty()) return;
+    stencils_.pop_back();
+    applyStencil();
+}
+
+void Renderer::pushScissor(const Rect& world) {
+    flush();
+    scissors_.push_back(scissors_.empty() ? world : intersect(scissors_.back(), world));
+    applyScissor();
+}
+
+void Renderer::popScissor() {
+    flush();
+    if (!scissors_.empty()) scissors_.pop_back();
+    applyScissor();
+}
+
+Rect Renderer::scissorPixels() const {
+    if (scissors_.empty()) return {0, 0, -1, -1};
+    const Target& t = currentTarget();
+    float sx = t.world.width > 0 ? t.pixels.width / t.world.width : 1;
+    float sy = t.world.height > 0 ? t.pixels.height / t.world.height : 1;
+    const Rect& r = scissors_.back();
+    return {r.minX() * sx, r.minY() * sy, r.size.width * sx, r.size.height * sy};
+}
+
+bool Renderer::pushRenderTarget(Texture* target) {
+    if (!target || !target->isRenderTarget()) return false;
+    flush();
+    Size size = target->getContentSize();
+    targets_.push_back({target, size, size});
+    savedScissors_.push_back(std::move(scissors_));
+    savedStencils_.push_back(std::move(stencils_));
+    scissors_.clear();
+    stencils_.clear();
+    applyTarget();
+    applyScissor();
+    applyStencil();
+    return true;
+}
+
+void Renderer::popRenderTarget() {
+    if (targets_.size() <= 1) return;
+    flush();
+    targets_.pop_back();
+    scissors_ = std::move(savedScissors_.back());
+    stencils_ = std::move(savedStencils_.back());
+    savedScissors_.pop_back();
+    savedStencils_.pop_back();
+    applyTarget();
+    applyScissor();
+    applyStencil();
+}
+
+void Renderer::clear(float r, float g, float b, float a) {
+    flush();
+    clearTarget(r, g, b, a);
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    LOG_ONCE(LogLevel::Warning, "screenshot %s: this renderer has no pixels (no GL)", path.c_str());
+    return false;
+}
+
+std::vector<uint8_t> Renderer::readPixels(int& width, int& height) {
+    width = height = 0;
+    return {};
+}
 
 }  // namespace engine

@@ -1,24 +1,125 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/base/Geometry.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Vertex.h"
 
 namespace engine {
 
-// The GLES2 renderer: drawable nodes queue quads into it during Node::visit; the Director brackets each
-// frame with beginFrame/endFrame. (The drawing calls the nodes use are declared below by the renderer.)
+class Texture;
+
+// The renderer the drawable nodes queue into during Node::visit; the Director brackets each frame with
+// beginFrame/endFrame.
+//
+// This base class does all the CPU work: it batches consecutive quads and triangles that share texture,
+// shader and blend function, tracks clipping, scissor and render-target state, and counts draw calls.
+// Without GL (headless tests) it draws nothing but counts the same batches. GlRenderer sends them to GLES2.
+//
+// Alpha: pictures keep straight alpha and draw with (src alpha, 1 - src alpha). The alpha channel of the
+// target always blends as (1, 1 - src alpha) for the normal blend, so render textures end up holding
+// premultiplied colour; their sprites draw them with (1, 1 - src alpha).
 class Renderer {
 public:
+    enum class Shader : uint8_t { Textured, AlphaTest };
+
+    Renderer();
     virtual ~Renderer();
     // Starts a frame that maps the world rectangle (0, 0, visible.width, visible.height) to the viewport.
     virtual void beginFrame(Size visibleSize, Size framePixels);
-    // Flushes what is batched and presents.
+    // Flushes what is batched (presenting is the platform's job).
     virtual void endFrame();
     // Draw calls issued during the last completed frame.
     int drawCallsLastFrame() const { return lastDrawCalls_; }
+    // Draw calls since the current frame began (or since the last frame ended).
+    int drawCallsSoFar() const { return drawCalls_; }
+    bool inFrame() const { return inFrame_; }
+    Size visibleSize() const { return visible_; }
+    Size framePixels() const { return pixels_; }
+
+    // ---- drawing (vertices in world coordinates; a null texture means plain colour)
+    void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend);
+    // A textured rectangle: local rect under the transform, uv rect (u0,v0)-(u1,v1) in 0..1.
+    void drawRect(Texture* texture, const Affine& transform, const Rect& local, float u0, float v0, float u1,
+                  float v1, Color4B color, BlendFunc blend);
+    void drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                       size_t indexCount, BlendFunc blend);
+    // Sends what is batched to GL now.
+    void flush();
+
+    // ---- clipping by a stencil picture (ClippingNode): write the stencil, then draw the content, then end
+    void beginStencilWrite(float alphaThreshold);
+    void beginStencilContent(bool inverted);
+    void endStencil();
+    int stencilDepth() const { return int(stencils_.size()); }
+
+    // ---- scissor in world coordinates (intersects with the enclosing one)
+    void pushScissor(const Rect& world);
+    void popScissor();
+
+    // ---- render targets: drawing goes into the texture, whose world is (0, 0, w, h) in its pixels
+    bool pushRenderTarget(Texture* target);
+    void popRenderTarget();
+    // Clears the current target (or the frame) to a straight-alpha colour.
+    void clear(float r, float g, float b, float a);
+
+    // Writes the frame as PNG; false when the renderer has no pixels (no GL) or the file cannot be written.
+    virtual bool screenshot(const std::string& path);
+    // Reads the current target's pixels (RGBA, top row first); empty without GL.
+    virtual std::vector<uint8_t> readPixels(int& width, int& height);
 
 protected:
+    struct Batch {
+        Texture* texture = nullptr;
+        Shader shader = Shader::Textured;
+        BlendFunc blend;
+        float alphaThreshold = 0;
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
+    };
+    struct StencilLayer {
+        bool inverted = false;
+        bool writing = true;
+    };
+    struct Target {
+        Texture* texture = nullptr;  // null = the frame
+        Size world;
+        Size pixels;
+    };
+    // Backend hooks; the base draws nothing.
+    virtual void submit(const Batch& batch, const std::vector<Vertex>& vertices,
+                        const std::vector<uint16_t>& indices);
+    virtual void applyStencil() {}
+    virtual void applyScissor() {}
+    virtual void applyTarget() {}
+    virtual void clearTarget(float r, float g, float b, float a);
+
+    const Target& currentTarget() const { return targets_.back(); }
+    const std::vector<StencilLayer>& stencils() const { return stencils_; }
+    // Scissor of the current target in its pixels (x, y from the bottom), or width < 0 when off.
+    Rect scissorPixels() const;
+    float alphaThreshold() const { return alphaThreshold_; }
+
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
+
+private:
+    void append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
+                BlendFunc blend);
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+    Batch batch_;
+    std::vector<StencilLayer> stencils_;
+    std::vector<Rect> scissors_;  // world rects per target, innermost last
+    std::vector<std::vector<Rect>> savedScissors_;
+    std::vector<std::vector<StencilLayer>> savedStencils_;
+    std::vector<Target> targets_;
+    float alphaThreshold_ = 0;
+    bool inFrame_ = false;
+    Size visible_, pixels_;
 };
 
 }  // namespace engine

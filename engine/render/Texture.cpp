@@ -1,0 +1,53 @@
+#include "engine/render/Texture.h"
+
+#include <stb_image.h>
+
+namespace engine {
+
+namespace {
+Texture::GpuDeleter gDeleter = nullptr;
+}
+
+RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return nullptr;
+    auto t = RefPtr<Texture>::adopt(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(rgba);
+    return t;
+}
+
+RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
+                                          &w, &h, &channels, 4);
+    if (!data) return nullptr;
+    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return createFromPixels(w, h, std::move(rgba));
+}
+
+RefPtr<Texture> Texture::createRenderTarget(int width, int height) {
+    auto t = RefPtr<Texture>::adopt(new Texture());
+    t->width_ = width > 0 ? width : 1;
+    t->height_ = height > 0 ? height : 1;
+    t->renderTarget_ = true;
+    return t;
+}
+
+Texture::~Texture() {
+    if (gpuName_ && gDeleter) gDeleter(gpuName_, gpuGeneration_);
+}
+
+void Texture::setSmooth(bool s) {
+    if (s == smooth_) return;
+    smooth_ = s;
+    paramsDirty_ = true;
+}
+
+void Texture::setGpuDeleter(GpuDeleter d) {
+    gDeleter = d;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+// A picture in memory. Pixels are decoded on the CPU (RGBA, straight alpha, top row first) so that its
+// size is known without GL; the GL renderer uploads it on first use. A render target has no CPU pixels:
+// its content lives only in GL, bottom row first (GL's framebuffer order).
+class Texture : public Ref {
+public:
+    // Takes the RGBA bytes (width * height * 4, top row first).
+    static RefPtr<Texture> createFromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Decodes PNG or JPEG bytes; null when they are not a picture.
+    static RefPtr<Texture> createFromEncoded(const std::string& bytes);
+    static RefPtr<Texture> createRenderTarget(int width, int height);
+    ~Texture() override;
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    // One pixel is one design point.
+    Size getContentSize() const { return {float(width_), float(height_)}; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    bool isRenderTarget() const { return renderTarget_; }
+    // Render targets hold premultiplied colour; pictures straight alpha.
+    bool hasPremultipliedAlpha() const { return renderTarget_; }
+    // Linear filtering (default) or nearest.
+    bool isSmooth() const { return smooth_; }
+    void setSmooth(bool s);
+    const std::string& path() const { return path_; }
+    void setPath(const std::string& p) { path_ = p; }
+
+    // ---- GL side, managed by the GL renderer
+    unsigned gpuName() const { return gpuName_; }
+    uint64_t gpuGeneration() const { return gpuGeneration_; }
+    bool gpuParamsDirty() const { return paramsDirty_; }
+    void setGpu(unsigned name, uint64_t generation) {
+        gpuName_ = name;
+        gpuGeneration_ = generation;
+        paramsDirty_ = false;
+    }
+    // Set by the GL renderer: frees a GL texture name while its context lives.
+    using GpuDeleter = void (*)(unsigned name, uint64_t generation);
+    static void setGpuDeleter(GpuDeleter d);
+
+private:
+    Texture() = default;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    bool renderTarget_ = false;
+    bool smooth_ = true;
+    bool paramsDirty_ = false;
+    std::string path_;
+    unsigned gpuName_ = 0;
+    uint64_t gpuGeneration_ = 0;
+};
+
+}  // namespace engine

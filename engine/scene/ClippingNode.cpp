@@ -1,0 +1,61 @@
+#include "engine/scene/ClippingNode.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RefPtr<ClippingNode> ClippingNode::create() {
+    return RefPtr<ClippingNode>::adopt(new ClippingNode());
+}
+
+RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
+    RefPtr<ClippingNode> n = create();
+    n->setStencil(stencil);
+    return n;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil_ && isRunning()) stencil_->onExit();
+    stencil_ = stencil;
+    if (stencil_ && isRunning()) {
+        stencil_->onEnter();
+        stencil_->onEnterTransitionDidFinish();
+    }
+}
+
+void ClippingNode::visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) {
+    if (!isVisible()) return;
+    if (!stencil_) {
+        Node::visit(renderer, parentTransform, parentState);
+        return;
+    }
+    Affine world = parentTransform * nodeToParentTransform();
+    renderer.beginStencilWrite(alphaThreshold_);
+    stencil_->visit(renderer, world, combineState(parentState));
+    renderer.beginStencilContent(inverted_);
+    Node::visit(renderer, parentTransform, parentState);
+    renderer.endStencil();
+}
+
+// The stencil is not a child, yet its actions must run while the clipping node is on the stage.
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (stencil_) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+    if (stencil_) stencil_->cleanup();
+    Node::cleanup();
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// Shows its children only where its stencil node draws (or, inverted, only where it does not).
+// With an alpha threshold below 1, a stencil pixel counts only when its alpha is above the threshold:
+// threshold 0 makes every pixel with any alpha count. With threshold 1 (default) every drawn pixel counts.
+// The stencil node is positioned in this node's space and runs its actions like a child.
+class ClippingNode : public Node {
+public:
+    static RefPtr<ClippingNode> create();
+    static RefPtr<ClippingNode> create(Node* stencil);
+
+    void setStencil(Node* stencil);
+    Node* getStencil() const { return stencil_.get(); }
+    void setInverted(bool inverted) { inverted_ = inverted; }
+    bool isInverted() const { return inverted_; }
+    void setAlphaThreshold(float t) { alphaThreshold_ = t; }
+    float getAlphaThreshold() const { return alphaThreshold_; }
+
+    void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void cleanup() override;
+
+protected:
+    ClippingNode() = default;
+
+private:
+    RefPtr<Node> stencil_;
+    bool inverted_ = false;
+    float alphaThreshold_ = 1.0f;
+};
+
+}  // namespace engine

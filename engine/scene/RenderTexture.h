@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+// A picture drawn at run time: begin (or beginWithClear), draw nodes with visitNode, end. Between begin
+// and end the world is the texture: (0, 0) is its lower-left corner, one point per pixel.
+//
+// Orientation: the texture is stored as GL framebuffers store it, bottom row first. A new sprite made
+// from getTexture() therefore shows it upside down; rotating that sprite by 180 degrees and mirroring it
+// horizontally shows it upright (the board's mask does exactly that). getSprite(), the picture this node
+// draws itself (centred on its position: anchor 0.5, 0.5), is already flipped to be upright.
+//
+// Without a renderer (headless) it still builds, with an empty texture of that size; drawing does nothing.
+class RenderTexture : public Node {
+public:
+    static RefPtr<RenderTexture> create(int width, int height);
+
+    // Draws into the texture until end(), keeping what was there.
+    void begin();
+    // Begins and clears to a straight-alpha colour (0..1 each).
+    void beginWithClear(float r, float g, float b, float a);
+    void clear(float r, float g, float b, float a);
+    // Draws a node (and its children) into the texture with the node's own position.
+    void visitNode(Node* node);
+    void end();
+    bool isDrawing() const { return drawing_; }
+
+    Sprite* getSprite() const { return sprite_.get(); }
+    Texture* getTexture() const { return texture_.get(); }
+
+    void draw(Renderer& renderer, const Affine& transform, const DrawState& state) override;
+
+protected:
+    RenderTexture() = default;
+
+private:
+    RefPtr<Texture> texture_;
+    RefPtr<Sprite> sprite_;
+    Renderer* renderer_ = nullptr;  // the one that is drawing between begin and end
+    bool drawing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/render/DrawColor.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>::adopt(new Sprite());
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& assetPath) {
+    RefPtr<Sprite> s = create();
+    s->setTexture(assetPath);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture, Rect subRect) {
+    RefPtr<Sprite> s = create();
+    s->setTexture(std::move(texture));
+    if (subRect.size.width > 0 && subRect.size.height > 0) s->setTextureRect(subRect);
+    return s;
+}
+
+bool Sprite::setTexture(const std::string& assetPath) {
+    RefPtr<Texture> t = TextureCache::instance().addImage(assetPath);
+    setTexture(t);
+    return t != nullptr;
+}
+
+void Sprite::setTexture(RefPtr<Texture> texture) {
+    texture_ = std::move(texture);
+    adoptTextureBlend();
+    setTextureRect(texture_ ? Rect({0, 0}, texture_->getContentSize()) : Rect());
+}
+
+void Sprite::adoptTextureBlend() {
+    if (blendSet_) return;
+    blend_ =
+        texture_ && texture_->hasPremultipliedAlpha() ? BlendFunc::premultiplied() : BlendFunc::alphaBlend();
+}
+
+void Sprite::setTextureRect(Rect rect) {
+    rect_ = rect;
+    setContentSize(rect.size);
+}
+
+void Sprite::draw(Renderer& renderer, const Affine& transform, const DrawState& state) {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    float w = float(texture_->pixelsWide()), h = float(texture_->pixelsHigh());
+    // Texture rows run top to bottom, so the quad's bottom edge samples the rect's lower row.
+    float left = rect_.minX() / w, right = rect_.maxX() / w;
+    float bottom = rect_.maxY() / h, top = rect_.minY() / h;
+    if (flipX_) std::swap(left, right);
+    if (flipY_) std::swap(bottom, top);
+    bool premultiply = blend_.src == BlendFunc::kOne;
+    Color4B c = drawColor(state, {255, 255, 255, 255}, premultiply);
+    renderer.drawRect(texture_.get(), transform, Rect({0, 0}, getContentSize()), left, bottom, right, top, c,
+                      blend_);
+}
+
+}  // namespace engine
