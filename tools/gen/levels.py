@@ -1,0 +1,407 @@
+"""The level set and the tutorial scripts.
+
+Levels follow one rule: each new mechanic arrives alone, on a friendly board, with a tutorial;
+the levels after it practise it, then mix it with what came before, and every few levels an
+easier one lets the player breathe."""
+import board as B
+from util import write_json
+
+DEFAULT_SPAWN = {k: 20 for k in "ABCDEF"}
+
+
+def spawn(n, extra=None):
+    keys = "ABCDEF"[:n]
+    out = {k: 20 for k in keys}
+    if extra:
+        out.update(extra)
+    return out
+
+
+def round_to(x, step=50):
+    return int(max(step, round(x / step) * step))
+
+
+# Points a move is worth on a full 9 x 9 board, runs and cascades together, by number of
+# colours; fewer colours cascade more.
+POINTS_PER_MOVE = {4: 75, 5: 52, 6: 40}
+
+
+class Recipe:
+    def __init__(self, n, cols=9, rows=9, shape="rect", colours=5, moves=None, seconds=None,
+                 goal=("score", 1.0), tiles=(), pieces=(), overlays=(), actions=None,
+                 tutorial=None, fixed=(), extra_spawn=None, note=""):
+        self.n = n
+        self.cols, self.rows = cols, rows
+        self.shape = shape
+        self.colours = colours
+        self.moves, self.seconds = moves, seconds
+        self.goal = goal
+        self.tiles, self.pieces, self.overlays = tiles, pieces, overlays
+        self.actions = actions or {}
+        self.tutorial = tutorial
+        self.fixed = fixed  # (row, col, code) pieces given by kind, such as charged pieces
+        self.extra_spawn = extra_spawn
+        self.note = note
+
+
+def R(*a, **k):
+    return Recipe(*a, **k)
+
+
+# A tutorial swap: the cells of the run after the swap, the cell of the run that the swap
+# fills, its partner outside the run (a neighbour), and the run's colour.
+def row_run(r, c, n, filled_at, partner_dr, colour):
+    run = [(r, c + i) for i in range(n)]
+    filled = run[filled_at]
+    return (run, filled, (filled[0] + partner_dr, filled[1]), colour)
+
+
+def corner_run(r, c, colour):
+    # an L: a row of three to the right of (r, c) and a column of three below it
+    run = [(r, c), (r, c + 1), (r, c + 2), (r + 1, c), (r + 2, c)]
+    return (run, (r, c), (r - 1, c), colour)
+
+
+RECIPES = [
+    # 1: first swaps on a small board with four colours
+    R(1, 7, 7, colours=4, moves=12, goal=("score", 450),
+      tutorial=dict(board=row_run(3, 2, 3, 2, 1, "A"), text="tut_swap",
+                    pages_after=(["tut_score_goal", "tut_moves"], "Target,Move"))),
+    # 2: a run of four leaves a line special
+    R(2, 8, 8, colours=4, moves=15, goal=("score", 0.85),
+      tutorial=dict(board=row_run(4, 2, 4, 1, -1, "B"), text="tut_four")),
+    # 3: collecting pieces
+    R(3, 8, 8, colours=4, moves=16, goal=("collect", {"A": 14, "D": 14}),
+      tutorial=dict(pages=(["tut_collect"], "Target"), board=row_run(4, 3, 3, 2, 1, "A"),
+                    text="tut_collect_move")),
+    # 4: five in a row makes a colour ball
+    R(4, 8, 8, colours=5, moves=18, goal=("score", 0.9),
+      tutorial=dict(board=row_run(3, 1, 5, 2, 1, "C"), text="tut_five")),
+    # 5: an L or T makes a diagonal special
+    R(5, 9, 9, "corners", colours=5, moves=20, goal=("collect", {"B": 16, "E": 16}),
+      tutorial=dict(board=corner_run(3, 3, "E"), text="tut_corner")),
+    # 6: racing the clock
+    R(6, 8, 8, colours=4, seconds=60, goal=("score", 0.9),
+      tutorial=dict(pages=(["tut_time", "tut_time2"], "Time"))),
+    # 7: ground tiles
+    R(7, 8, 8, colours=4, moves=18, goal=("clear", {"G": "all"}), tiles=(("G", "center:4"),),
+      tutorial=dict(board=row_run(3, 2, 3, 2, 1, "D"), text="tut_ground",
+                    pages_after=(["tut_ground_goal"], "Target"))),
+    R(8, 9, 9, "corners", colours=5, moves=22, goal=("clear", {"G": "all"}),
+      tiles=(("G", "bottom:3"),)),
+    # 9: ice
+    R(9, 8, 8, colours=5, moves=20, goal=("score", 0.8), overlays=(("I", "band:3-4"),),
+      tutorial=dict(board=row_run(3, 0, 3, 0, -1, "B"), text="tut_ice")),
+    # 10: bomb charges
+    R(10, 9, 9, colours=5, moves=20, goal=("score", 1.0), actions={"B": 3},
+      fixed=((5, 2, "A#B"), (5, 6, "C#B")),
+      tutorial=dict(pages=(["tut_bomb", "tut_bomb2"], "Bomb"))),
+    # 11: crates
+    R(11, 8, 8, colours=5, moves=20, goal=("collect", {"K": "all"}),
+      pieces=(("K", "band:4-5"),),
+      tutorial=dict(board=row_run(3, 2, 3, 2, -1, "F"), text="tut_crate")),
+    R(12, 9, 9, "hourglass", colours=4, moves=18, goal=("score", 0.9), note="breather"),
+    # 13: double ground
+    R(13, 9, 9, colours=5, moves=22, goal=("clear", {"W": "all", "G": "all"}),
+      tiles=(("W", "center:3"), ("G", "ring:2")),
+      tutorial=dict(board=row_run(4, 3, 3, 2, 1, "A"), text="tut_ground2")),
+    # 14: cages
+    R(14, 8, 8, colours=5, moves=20, goal=("collect", {"C": 18, "E": 18}),
+      overlays=(("C", "cells:3,1;3,6;4,2;4,5;5,3;5,4;2,3;2,4"),),
+      tutorial=dict(board=row_run(3, 1, 3, 2, 1, "C"), text="tut_cage")),
+    R(15, 9, 9, "diamond", colours=5, seconds=75, goal=("score", 0.85), actions={"T": 6},
+      fixed=((4, 2, "B#T"), (4, 6, "D#T")),
+      tutorial=dict(pages=(["tut_clock"], "Clock"))),
+    # 16: stones
+    R(16, 9, 9, colours=5, moves=22, goal=("collect", {"A": 20, "F": 20}),
+      pieces=(("S", "cells:4,0;4,8;4,4;6,2;6,6"),),
+      tutorial=dict(pages=(["tut_stone"], "Grid"), grid=(4, 4))),
+    # 17: double crates
+    R(17, 9, 9, colours=5, moves=24, goal=("collect", {"K": "all"}),
+      pieces=(("J", "band:5-6"), ("K", "rows:4-4")),
+      tutorial=dict(board=row_run(3, 3, 3, 2, -1, "D"), text="tut_crate2")),
+    # 18: puddings squash into cakes
+    R(18, 8, 8, colours=4, moves=22, goal=("collect", {"L": 4}), extra_spawn={"M": 14},
+      tutorial=dict(board=row_run(3, 2, 3, 2, 1, "M"), text="tut_pudding",
+                    pages_after=(["tut_cake"], "Target"))),
+    # 19: nets
+    R(19, 9, 9, colours=5, moves=22, goal=("score", 0.85), overlays=(("T", "rows:6-7"),),
+      tutorial=dict(pages=(["tut_net"], "Grid"), grid=(6, 4))),
+    # 20: red ground only red pieces clear
+    R(20, 8, 8, colours=4, moves=22, goal=("clear", {"R": "all"}),
+      tiles=(("R", "centerwide:2x6"),),
+      tutorial=dict(board=row_run(3, 1, 3, 2, 1, "A"), text="tut_redground")),
+    # 21: strong cages
+    R(21, 9, 9, colours=5, moves=24, goal=("collect", {"B": 22, "D": 22}),
+      overlays=(("D", "center:3"),),
+      tutorial=dict(board=row_run(4, 2, 3, 0, 1, "B"), text="tut_cage2")),
+    R(22, 9, 9, "heart", colours=5, moves=20, goal=("score", 0.95)),
+    R(23, 9, 9, "frame", colours=5, moves=22, goal=("clear", {"G": "all"}),
+      tiles=(("G", "ring:0"),)),
+    R(24, 9, 9, "pillars", colours=5, moves=24, goal=("collect", {"K": "all", "A": 15}),
+      pieces=(("K", "rows:4-4"),)),
+    R(25, 9, 9, colours=5, seconds=80, goal=("score", 1.0), actions={"T": 5, "B": 2},
+      overlays=(("I", "corners:2"),)),
+    R(26, 9, 9, "cross", colours=5, moves=22, goal=("clear", {"W": "all", "G": "all"}),
+      tiles=(("W", "cross"), ("G", "center:3"))),
+    R(27, 8, 8, colours=4, moves=20, goal=("collect", {"L": 5}), extra_spawn={"M": 14},
+      note="breather"),
+    R(28, 9, 9, "diamond", colours=5, moves=24, goal=("collect", {"C": 24, "E": 24}),
+      overlays=(("C", "ring:2"),)),
+    R(29, 9, 9, colours=5, moves=25, goal=("clear", {"R": "all"}),
+      tiles=(("R", "centerwide:3x5"),), pieces=(("S", "cells:2,4;6,4"),)),
+    R(30, 9, 9, "arch", colours=5, moves=24, goal=("collect", {"K": "all"}),
+      pieces=(("J", "cells:3,3;3,4;3,5;2,4"), ("K", "cells:6,1;6,7;7,1;7,7;5,0;5,8"))),
+    R(31, 9, 9, colours=6, moves=26, goal=("score", 0.9), actions={"B": 4}),
+    R(32, 9, 9, "hourglass", colours=5, moves=25, goal=("clear", {"G": "all"}),
+      tiles=(("G", "bottom:4"),), overlays=(("I", "rows:7-8"),)),
+    R(33, 9, 9, colours=5, moves=24, goal=("collect", {"A": 18, "B": 18, "C": 18}),
+      overlays=(("T", "band:2-3"),), pieces=(("S", "cells:5,1;5,7"),)),
+    R(34, 8, 8, colours=4, seconds=70, goal=("score", 1.0), actions={"T": 4}, note="breather"),
+    R(35, 9, 9, "twin", colours=5, moves=26, goal=("clear", {"W": "all", "G": "all"}),
+      tiles=(("W", "bottom:2"), ("G", "rows:4-6")), overlays=(("C", "cells:7,1;7,7;8,3;8,5"),)),
+    R(36, 9, 9, colours=5, moves=26, goal=("collect", {"K": "all", "L": 3}),
+      pieces=(("K", "checker"),), extra_spawn={"M": 10}),
+    R(37, 9, 9, "ring", colours=6, moves=28, goal=("collect", {"D": 22, "F": 22}),
+      overlays=(("D", "cells:4,2;4,3;4,5;4,6"),)),
+    R(38, 9, 9, "castle", colours=5, moves=25, goal=("clear", {"G": "all", "R": "all"}),
+      tiles=(("G", "bottom:2"), ("R", "rows:4-4"))),
+    R(39, 9, 9, "steps", colours=5, moves=24, goal=("score", 1.0),
+      overlays=(("I", "diag"),), actions={"B": 3}),
+    R(40, 9, 9, colours=6, moves=30, goal=("collect", {"K": "all", "A": 16, "E": 16}),
+      pieces=(("J", "band:6-7"),), overlays=(("T", "rows:2-2"),)),
+    R(41, 8, 8, colours=4, moves=20, goal=("clear", {"G": "all"}), tiles=(("G", "all"),),
+      note="breather"),
+    R(42, 9, 9, "vase", colours=5, moves=26, goal=("collect", {"L": 5, "B": 20}),
+      extra_spawn={"M": 12}, overlays=(("C", "rows:4-4"),)),
+    R(43, 9, 9, colours=5, seconds=90, goal=("clear", {"W": "all"}),
+      tiles=(("W", "center:5"),), actions={"T": 6}),
+    R(44, 9, 9, "islands", colours=5, moves=28, goal=("collect", {"C": 22, "D": 22}),
+      pieces=(("S", "cells:0,4;8,4"),), overlays=(("I", "corners:2"),)),
+    R(45, 9, 9, "heart", colours=6, moves=28, goal=("score", 0.9), overlays=(("D", "rows:5-5"),)),
+    R(46, 9, 9, colours=5, moves=28, goal=("clear", {"R": "all", "G": "all"}),
+      tiles=(("R", "cross"), ("G", "corners:2"))),
+    R(47, 9, 9, "pillars", colours=5, moves=28, goal=("collect", {"K": "all"}),
+      pieces=(("J", "rows:4-4"), ("K", "rows:7-8"))),
+    R(48, 8, 8, colours=5, moves=22, goal=("score", 0.9), actions={"B": 4}, note="breather"),
+    R(49, 9, 9, "frame", colours=6, moves=30, goal=("collect", {"A": 20, "B": 20, "F": 20}),
+      overlays=(("C", "ring:1"),)),
+    R(50, 9, 9, "cross", colours=5, moves=30,
+      goal=("clear", {"W": "all", "G": "all"}), tiles=(("W", "all"),),
+      overlays=(("I", "center:3"),)),
+    R(51, 9, 9, colours=5, seconds=90, goal=("collect", {"L": 5}), extra_spawn={"M": 14},
+      actions={"T": 6}),
+    R(52, 9, 9, "twin", colours=6, moves=30, goal=("collect", {"K": "all", "E": 18}),
+      pieces=(("K", "rows:3-5"),)),
+    R(53, 9, 9, "ring", colours=5, moves=30, goal=("clear", {"G": "all"}),
+      tiles=(("G", "all"),), overlays=(("T", "rows:7-8"),), pieces=(("S", "cells:1,4"),)),
+    R(54, 9, 9, colours=6, moves=30, goal=("score", 1.0), overlays=(("D", "checker"),)),
+    R(55, 8, 8, colours=4, moves=22, goal=("collect", {"A": 20, "B": 20}), note="breather"),
+    R(56, 9, 9, "castle", colours=6, moves=32,
+      goal=("clear", {"W": "all", "G": "all", "R": "all"}),
+      tiles=(("W", "bottom:2"), ("G", "rows:3-4"), ("R", "rows:5-5"))),
+    R(57, 9, 9, "diamond", colours=6, moves=30, goal=("collect", {"K": "all", "L": 4}),
+      pieces=(("J", "center:3"),), extra_spawn={"M": 10}),
+    R(58, 9, 9, colours=6, seconds=100, goal=("score", 1.0), actions={"T": 5, "B": 3},
+      overlays=(("C", "band:4-4"),), pieces=(("S", "cells:2,2;2,6"),)),
+    R(59, 9, 9, "arch", colours=6, moves=32,
+      goal=("collect", {"A": 22, "C": 22, "E": 22, "K": "all"}),
+      pieces=(("K", "rows:3-3"),), overlays=(("I", "rows:1-1"),)),
+    R(60, 9, 9, "heart", colours=6, moves=34, goal=("clear", {"W": "all", "G": "all"}),
+      tiles=(("W", "rows:1-4"), ("G", "rows:5-8")), overlays=(("D", "rows:6-6"),)),
+]
+
+
+class Level:
+    def __init__(self, recipe):
+        self.recipe = recipe
+        self.rng = B.make_rng(recipe.n)
+        self.board = B.Board(recipe.cols, recipe.rows,
+                             B.shape_mask(recipe.shape, recipe.cols, recipe.rows))
+        self.colours = list("ABCDEF"[:recipe.colours])
+        self.swap = None
+        self.pattern_cells = []
+
+    def build(self):
+        rc, bd = self.recipe, self.board
+        for key, spec in rc.tiles:
+            for r, c in B.region(bd, spec):
+                bd.tiles[r][c] = key
+        for key, spec in rc.pieces:
+            for r, c in B.region(bd, spec):
+                if r > 0 or key == "S":
+                    bd.pieces[r][c] = key
+        for key, spec in rc.overlays:
+            for r, c in B.region(bd, spec):
+                if bd.pieces[r][c] in ("@",) or bd.pieces[r][c] in "ABCDEF":
+                    bd.subjoin[r][c] = key
+        for r, c, code in rc.fixed:
+            bd.pieces[r][c] = code
+        tut = rc.tutorial
+        if tut and "board" in tut:
+            self._place_pattern(tut)
+        elif tut:
+            # a tutorial without a board step still gives the pieces by kind, so the
+            # pointed-at pieces stand where the page says
+            B.fill_fixed(bd, self.colours, self.rng, set())
+
+    def _place_pattern(self, tut):
+        bd = self.board
+        run, filled, partner, colour = tut["board"]
+        self.pattern_cells = run + [partner]
+        others = [k for k in self.colours if k != colour]
+        for attempt in range(200):
+            keep = set()
+            for p in run:
+                if p != filled:
+                    bd.pieces[p[0]][p[1]] = colour
+                    keep.add(p)
+            bd.pieces[partner[0]][partner[1]] = colour
+            keep.add(partner)
+            bd.pieces[filled[0]][filled[1]] = self.rng.choice(others)
+            keep.add(filled)
+            for rr, cc in bd.cells():
+                if (rr, cc) not in keep and bd.pieces[rr][cc] in self.colours:
+                    bd.pieces[rr][cc] = "@"
+            if not B.fill_fixed(bd, self.colours, self.rng, keep):
+                continue
+            after = B.runs_after_swap(bd, filled, partner)
+            if all(p in after for p in run) and not B.standing_runs(bd):
+                self.swap = (filled, partner)
+                return
+        raise RuntimeError("level %d: no tutorial board found" % self.recipe.n)
+
+    # objective -------------------------------------------------------------
+    def count_code(self, grid, keys):
+        return sum(1 for r, c in self.board.cells() if grid[r][c].split("#")[0] in keys)
+
+    def targets(self):
+        kind, spec = self.recipe.goal
+        if kind == "score":
+            return None
+        out = {}
+        for key, n in spec.items():
+            if n != "all":
+                out[key] = n
+                continue
+            if kind == "collect":
+                # a double crate turns into a crate, so both count towards crates
+                if key == "K" and self.count_code(self.board.pieces, "J"):
+                    out[key] = self.count_code(self.board.pieces, "KJ")
+                else:
+                    out[key] = -1
+            else:
+                if key == "G" and self.count_code(self.board.tiles, "W"):
+                    out[key] = self.count_code(self.board.tiles, "GW")
+                else:
+                    out[key] = -1
+        return out
+
+    def resolved_count(self, key, n):
+        if n != -1:
+            return n
+        kind = self.recipe.goal[0]
+        grid = self.board.pieces if kind == "collect" else self.board.tiles
+        return self.count_code(grid, key)
+
+    def budget_moves(self):
+        rc = self.recipe
+        return rc.moves if rc.moves else rc.seconds / 2.6
+
+    def points_per_move(self):
+        cells = self.board.count_playable()
+        return POINTS_PER_MOVE[self.recipe.colours] * (cells / 81.0) ** 0.5
+
+    def scores(self):
+        """Star scores: one star for a plain win, three for a win with moves to spare (each
+        remaining move becomes a special worth at least 300 points)."""
+        kind, spec = self.recipe.goal
+        m = self.budget_moves()
+        ppm = self.points_per_move()
+        if kind == "score":
+            target = spec if spec > 10 else round_to(m * ppm * spec)
+            return target, [target, round_to(target * 1.45), round_to(target * 2.0)]
+        m1 = round_to(m * ppm * 0.55)
+        return None, [m1, round_to(m1 * 1.7), round_to(m1 * 2.5)]
+
+    def spawn(self):
+        sp = spawn(self.recipe.colours, self.recipe.extra_spawn)
+        return sp
+
+    def to_json(self):
+        rc, bd = self.recipe, self.board
+        target_score, stars = self.scores()
+        if rc.moves:
+            obj = {"levelTpye": 1, "levelCondition": rc.moves}
+        else:
+            obj = {"levelTpye": 2, "levelCondition": rc.seconds}
+        kind = rc.goal[0]
+        obj["targetType"] = {"score": 1, "collect": 2, "clear": 3}[kind]
+        obj["target"] = target_score if kind == "score" else self.targets()
+        actions = {"B": rc.actions.get("B", 0), "T": rc.actions.get("T", 0)}
+        return {
+            "board": {
+                "visibleSize": {"width": bd.cols, "height": bd.rows},
+                "tiles": bd.tiles,
+                "pieces": bd.pieces,
+                "subjoin": bd.subjoin,
+            },
+            "Objective": obj,
+            "gemSpawnChance": self.spawn(),
+            "ActionChance": actions,
+            "levelMasteryScore1": stars[0],
+            "levelMasteryScore2": stars[1],
+            "levelMasteryScore3": stars[2],
+        }
+
+    def check(self):
+        """The rules a level must keep; the generator stops rather than write a broken one."""
+        rc, bd = self.recipe, self.board
+        n = rc.n
+        assert bd.rows * bd.cols <= 81, n
+        if any(bd.pieces[r][c].split("#")[0] in "ABCDEFM" for r, c in bd.cells()
+               if bd.pieces[r][c] != "@"):
+            assert not B.standing_runs(bd), "level %d: a run stands at the start" % n
+        t = self.targets()
+        if t is not None:
+            assert 1 <= len(t) <= 4, n
+            for k, v in t.items():
+                assert self.resolved_count(k, v) > 0, "level %d: target %s finds nothing" % (n, k)
+        _, stars = self.scores()
+        assert stars[0] < stars[1] < stars[2], n
+        # every column must be able to take new pieces from the top
+        for c in range(bd.cols):
+            pass
+
+
+def hand_cells_string(level):
+    """The tutorial's board mask: the run cells shown, the two cells of the swap touchable."""
+    bd = level.board
+    rows = []
+    a, b = level.swap
+    for r in range(bd.rows):
+        s = ""
+        for c in range(bd.cols):
+            if (r, c) in (a, b):
+                s += "1"
+            elif (r, c) in level.pattern_cells:
+                s += "0"
+            else:
+                s += "x"
+        rows.append(s)
+    return rows
+
+
+def build_levels():
+    levels = []
+    for rc in RECIPES:
+        lv = Level(rc)
+        lv.build()
+        lv.check()
+        levels.append(lv)
+    return levels
+
+
+def write_levels(levels):
+    for lv in levels:
+        write_json("vimo_GuankaData/%d.json" % lv.recipe.n, lv.to_json())

@@ -1,0 +1,199 @@
+"""Tutorial scripts, their style file and the texts they show."""
+from util import write_json
+import levels as LV
+
+TEXTS = [
+    ("tut_swap", "Drag a piece onto its neighbour to line up three of a kind!"),
+    ("tut_score_goal", "Reach the target score shown here to win the level."),
+    ("tut_moves", "Every swap uses one move. Moves left over become bonus points!"),
+    ("tut_four", "Line up four to make a striped piece. It clears a whole line!"),
+    ("tut_collect", "Collect the pieces shown here before your moves run out."),
+    ("tut_collect_move", "Match red hearts to collect them."),
+    ("tut_five", "Line up five to make a rainbow ball. It clears a whole colour!"),
+    ("tut_corner", "Make an L or T shape for a cross piece that clears both diagonals."),
+    ("tut_time", "This level runs against the clock."),
+    ("tut_time2", "Score as much as you can before the time runs out!"),
+    ("tut_ground", "Clear pieces on the sandy tiles to wash the sand away."),
+    ("tut_ground_goal", "Clear every sandy tile to win."),
+    ("tut_ice", "Ice holds a piece in place. Match it to break the ice!"),
+    ("tut_bomb", "This piece carries a bomb."),
+    ("tut_bomb2", "Clear it and the bomb blows up everything around it!"),
+    ("tut_crate", "Crates break when you clear a piece next to them."),
+    ("tut_ground2", "Dark tiles have two layers of sand. Clear them twice!"),
+    ("tut_cage", "A caged piece cannot move. Match it to open the cage."),
+    ("tut_clock", "Clear a piece with a clock to win extra seconds!"),
+    ("tut_stone", "Stones never move and never break. Play around them!"),
+    ("tut_crate2", "Strong crates need two hits to break."),
+    ("tut_pudding", "Line up three puddings and they squash into one cake!"),
+    ("tut_cake", "Clear pieces next to a cake to collect it."),
+    ("tut_net", "A net catches the piece that falls into it. Match it to free it!"),
+    ("tut_redground", "Red tiles can only be cleared by red hearts."),
+    ("tut_cage2", "A strong cage takes two matches to open."),
+]
+TEXT_KEYS = {k for k, _ in TEXTS}
+
+PIC = "UI/vimo_Tutorial/pic_%s.png"
+# picture characters of the before-and-after boxes
+SPRITES = {
+    "A": PIC % "a", "B": PIC % "b", "C": PIC % "c", "D": PIC % "d", "E": PIC % "e",
+    "F": PIC % "f", "M": PIC % "m", "L": PIC % "l", "K": PIC % "k", "J": PIC % "j",
+    "N": PIC % "n", "o": PIC % "empty", "s": PIC % "square", "h": PIC % "mark_h",
+    "v": PIC % "mark_v", "x": PIC % "mark_x", "g": PIC % "ground", "w": PIC % "ground2",
+    "r": PIC % "redground", "i": PIC % "ice", "c": PIC % "cage", "d": PIC % "cage2",
+    " ": "",
+}
+
+STYLE = {
+    "panelUrl": "UI/vimo_Tutorial/hint_panel.png",
+    "panelWidth": 600,
+    "panelHeight": 250,
+    "textColor": {"R": 92, "G": 52, "B": 24},
+    "fontSize": 28,
+    "boxUrl": "UI/vimo_Tutorial/pic_box.png",
+    "boxHeight": 110,
+    "arrowUrl": "UI/vimo_Tutorial/pic_arrow.png",
+}
+
+PAGE_TEXT_COLOUR = {"R": 255, "G": 246, "B": 220}
+
+
+def tap_page(keys, areas, level, grid=None):
+    page = {
+        "tutorialText": list(keys),
+        "panelPos": {"posX": 360, "posY": 560},
+        "panelSize": {"width": 600, "height": 220},
+        "textColor": PAGE_TEXT_COLOUR,
+        "fontSize": 30,
+        "tutorialAreaType": areas,
+    }
+    if grid is not None:
+        page["GridCoord"] = list(grid)
+    return {"tapLayer": page}
+
+
+def _window(level):
+    """The part of the board the pictures show: the run and its partner, one cell around."""
+    cells = level.pattern_cells
+    r0 = max(0, min(r for r, _ in cells))
+    r1 = max(r for r, _ in cells)
+    c0 = max(0, min(c for _, c in cells))
+    c1 = max(c for _, c in cells)
+    return r0, r1, c0, c1
+
+
+def _overlay_char(code):
+    return {"I": "i", "C": "c", "D": "d"}.get(code, " ")
+
+
+def _tile_char(code):
+    return {"G": "g", "W": "w", "R": "r"}.get(code, "s")
+
+
+def picture(level):
+    bd = level.board
+    r0, r1, c0, c1 = _window(level)
+    a, b = level.swap
+    run = [p for p in level.pattern_cells if p != b]
+    grid_after = [row[:] for row in bd.pieces]
+    grid_after[a[0]][a[1]], grid_after[b[0]][b[1]] = grid_after[b[0]][b[1]], grid_after[a[0]][a[1]]
+    colour = bd.pieces[b[0]][b[1]].split("#")[0]
+    special = _special_of(run, colour)
+
+    def side(after):
+        bottom, middle, top = [], [], []
+        for r in range(r0, r1 + 1):
+            bl, ml, tl = "", "", ""
+            for c in range(c0, c1 + 1):
+                code = (grid_after if after else bd.pieces)[r][c].split("#")[0]
+                tile = bd.tiles[r][c]
+                bl += _tile_char(tile) if tile != "O" else " "
+                if tile == "O":
+                    ml += " "
+                    tl += " "
+                    continue
+                overlay = _overlay_char(bd.subjoin[r][c])
+                if after and (r, c) in run:
+                    if (r, c) == a and special:
+                        ml += special[0]
+                        tl += special[1]
+                    elif overlay in "cd" and overlay != " ":
+                        # a cage keeps its piece; the strong one is left as a plain cage
+                        ml += code
+                        tl += "c" if overlay == "d" else " "
+                    else:
+                        ml += "o"
+                        tl += " "
+                    continue
+                ml += code if code in SPRITES else "o"
+                tl += overlay
+            bottom.append(bl)
+            middle.append(ml)
+            top.append(tl)
+        return {"bottom": bottom, "middle": middle, "top": top}
+
+    rows, cols = r1 - r0 + 1, c1 - c0 + 1
+    return {"left": side(False), "right": side(True), "lhengCnt": rows, "lshuCnt": cols,
+            "rhengCnt": rows, "rshuCnt": cols}
+
+
+def _special_of(run, colour):
+    """What the swap leaves in the filled cell: (main picture, mark on top), or None."""
+    rows = {r for r, _ in run}
+    cols = {c for _, c in run}
+    if len(rows) > 1 and len(cols) > 1:
+        longest = max(max(len([p for p in run if p[0] == r]) for r in rows),
+                      max(len([p for p in run if p[1] == c]) for c in cols))
+        return ("N", " ") if longest > 4 else (colour, "x")
+    if len(run) >= 5:
+        return ("N", " ")
+    if len(run) == 4:
+        # four across clears a column, four down clears a row
+        return (colour, "v") if len(rows) == 1 else (colour, "h")
+    if colour == "M":
+        return ("L", " ")
+    return None
+
+
+def board_step(level, text):
+    return {
+        "disabledGemsArray": LV.hand_cells_string(level),
+        "hintOverlay": {
+            "tutorialText": text,
+            "panelPos": {"posX": 360, "posY": 1060},
+            "picInfo": picture(level),
+        },
+    }
+
+
+def script(level):
+    tut = level.recipe.tutorial
+    steps = []
+    if "pages" in tut:
+        keys, areas = tut["pages"]
+        steps.append(tap_page(keys, areas, level, tut.get("grid")))
+    if "board" in tut:
+        steps.append(board_step(level, tut["text"]))
+    if "pages_after" in tut:
+        keys, areas = tut["pages_after"]
+        steps.append(tap_page(keys, areas, level))
+    for s in steps:
+        if "tapLayer" in s:
+            for k in s["tapLayer"]["tutorialText"]:
+                assert k in TEXT_KEYS, k
+        else:
+            assert s["hintOverlay"]["tutorialText"] in TEXT_KEYS
+    return {"steps": steps}
+
+
+def write_tutorials(levels):
+    ids = []
+    for lv in levels:
+        if not lv.recipe.tutorial:
+            continue
+        ids.append(lv.recipe.n)
+        write_json("vimo_GameJSON/tutorial_%04d.json" % lv.recipe.n, script(lv))
+    style = {"vimo_TutorialLevelID": ids}
+    style.update(STYLE)
+    style["sprite"] = SPRITES
+    write_json("vimo_GameJSON/tutorial.json", style)
+    return ids
