@@ -53,6 +53,7 @@ public:
     void onPause();
     // Whether onPause would open the pause screen now.
     bool canPause() const;
+    bool isPausedByPlayer() const { return pausedByPlayer_; }
 
     // Forwarders from the board to the level layer.
     void GameMove();
@@ -86,4 +87,6 @@ private:
     vimo_Map* map = nullptr;
     vimo_HappyLayer* happyLayer = nullptr;
     bool started_ = false;
+    // Paused by the player through onPause (not by the end of a level).
+    bool pausedByPlayer_ = false;
 };

@@ -1,0 +1,74 @@
+#include "app/vimo_AppDelegate.h"
+
+#include "board/vimo_MyArmaturePool.h"
+#include "data/vimo_ActionCsvData.h"
+#include "data/vimo_AppendCsvData.h"
+#include "data/vimo_GridCsvData.h"
+#include "data/vimo_LevelJsonData.h"
+#include "data/vimo_ObjectCsvData.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Scene.h"
+#include "platform/MobClickCpp.h"
+#include "platform/OpJni.h"
+#include "platform/StringUtil.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+#include "screens/vimo_LoadLayer.h"
+#include "tutorial/vimo_TutorialManager.h"
+
+using namespace engine;
+
+void vimo_AppDelegate::loadKindTables() {
+    vimo_ObjectCsvData::SharedGameObjData()->initData();
+    vimo_GridCsvData::SharedGridData()->initData();
+    vimo_AppendCsvData::SharedGameSubjoinData()->initData();
+    vimo_ActionCsvData::SharedActionData()->initData();
+}
+
+bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level) {
+    Director& director = Director::instance();
+    // The analytics library ticks once per frame with the frame's dt, on the game thread.
+    director.getScheduler().schedule(
+        nullptr, "analytics", [](float dt) { umeng::MobClickCpp::mainloop(dt); }, 0,
+        Scheduler::kRepeatForever, 0);
+    umeng::MobClickCpp::doNotCallItFromYourCode(VIMO_ANALYTICS_APP_KEY, "google");
+    OpJni::callBegin();
+    director.setFrameInterval(1.0 / 60.0);
+    director.setFrameSize(framePixels);
+    UserData::WriteFirstRunDefaults();
+    OpJni::toaWakenCoin();
+    vimo_EarController::shareSoundController()->InitSoundData("vimo_GameJSON/sounds.json");
+    loadKindTables();
+    if (level > 0) UserData::sharedUserData()->currentLevel = level;
+    director.runWithScene(vimo_LoadLayer::scene());
+    launched_ = true;
+    return true;
+}
+
+void vimo_AppDelegate::applicationDidEnterBackground() {
+    umeng::MobClickCpp::applicationDidEnterBackground();
+    Director::instance().stopAnimation();
+    AudioEngine::instance().pauseMusic();
+}
+
+void vimo_AppDelegate::applicationWillEnterForeground() {
+    umeng::MobClickCpp::applicationWillEnterForeground();
+    Director::instance().startAnimation();
+    if (UserData::sharedUserData()->GetIsMusicOn()) AudioEngine::instance().resumeMusic();
+}
+
+vimo_AppDelegate::~vimo_AppDelegate() {
+    if (!launched_) return;
+    vimo_LevelJsonData::destroyInstance();
+    UserData::destroyInstance();
+    vimo_ActionCsvData::destroyInstance();
+    vimo_MyArmaturePool::destroyInstance();
+    vimo_ObjectCsvData::destroyInstance();
+    vimo_GridCsvData::destroyInstance();
+    vimo_AppendCsvData::destroyInstance();
+    vimo_EarController::destroyInstance();
+    vimo_TutorialManager::destroyInstance();
+    StringUtil::destroyInstance();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+// The application object: the launch sequence (analytics, the host's launch advertisement, frame rate
+// and design canvas, first-run defaults, sound table, the first scene), the app going to the
+// background and coming back, and the tear-down of the game's singletons in a fixed order.
+class vimo_AppDelegate {
+public:
+    vimo_AppDelegate() = default;
+    ~vimo_AppDelegate();
+    vimo_AppDelegate(const vimo_AppDelegate&) = delete;
+    vimo_AppDelegate& operator=(const vimo_AppDelegate&) = delete;
+
+    // Runs the launch sequence for a window of that many pixels. With a level > 0 the first scene is
+    // the loading hand-over into that level; the main menu is not built yet, so without one the
+    // hand-over goes to the current level of the player data. Answers success.
+    bool applicationDidFinishLaunching(engine::Size framePixels, int level = 0);
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // The four kind tables, read once; the main menu reads them before any level is opened.
+    static void loadKindTables();
+
+private:
+    bool launched_ = false;
+};

@@ -1,0 +1,222 @@
+#include "level/vimo_StarScene.h"
+
+#include "board/vimo_Append.h"
+#include "board/vimo_LowGrid.h"
+#include "board/vimo_Map.h"
+#include "board/vimo_MyArmaturePool.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/Settings.h"
+#include "level/vimo_HappyLayer.h"
+#include "match/vimo_RemoveLogic.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+#include "tutorial/vimo_TutorialManager.h"
+
+using namespace engine;
+
+RefPtr<Scene> vimo_StarScene::scene() {
+    auto scene = Scene::create();
+    auto layer = create();
+    if (layer) scene->addChild(layer, 0, kTag);
+    return scene;
+}
+
+RefPtr<vimo_StarScene> vimo_StarScene::create() {
+    auto layer = RefPtr<vimo_StarScene>::adopt(new vimo_StarScene());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+vimo_StarScene::vimo_StarScene() = default;
+
+bool vimo_StarScene::init() {
+    setTag(kTag);
+    level = UserData::sharedUserData()->currentLevel;
+    Settings::instance().setBool("Can_whtch_video", false);
+    Settings::instance().setBool("VIDEO_GET_COINS", false);
+    addBackground();
+    addBoard();
+    addHappyLayer();
+    showTarget();
+    return true;
+}
+
+void vimo_StarScene::addBackground() {
+    const Size vs = Director::instance().getVisibleSize();
+    auto background = Sprite::create("vimo_Assets/bg_level.jpg");
+    background->setPosition(vs.width * 0.5f, vs.height * 0.5f);
+    background->setScale(vs.width / 720, vs.height / 1280);
+    addChild(background);
+}
+
+void vimo_StarScene::addBoard() {
+    auto board = vimo_Map::create(level);
+    if (!board) return;
+    board->SetGameScene(this);
+    map = board.get();
+    addChild(map);
+}
+
+void vimo_StarScene::addHappyLayer() {
+    auto layer = vimo_HappyLayer::create(level);
+    if (!layer) return;
+    happyLayer = layer.get();
+    happyLayer->setTag(kHappyLayerTag);
+    happyLayer->SetMapLayer(map);
+    happyLayer->SetGameScene(this);
+    addChild(happyLayer, 0, kHappyLayerTag);
+}
+
+void vimo_StarScene::showTarget() {
+    if (happyLayer) happyLayer->showTarget();
+}
+
+void vimo_StarScene::gameStart() {
+    if (started_) return;
+    started_ = true;
+    setTouchEnabled(true, 0, true);
+    setKeypadEnabled(true);
+    scheduleUpdate();
+    if (happyLayer) happyLayer->gameStarted();
+    vimo_TutorialManager* tutorial = vimo_TutorialManager::getInstance();
+    tutorial->setgameScene(this);
+}
+
+void vimo_StarScene::onEnter() {
+    Layer::onEnter();
+    vimo_EarController::shareSoundController()->backgroundSound(kBackgroundMusic, true);
+    setTouchEnabled(true, 0, true);
+    OpJni::umengStartLevel(level);
+    OpJni::onEvent("into_level", "level_id", level);
+}
+
+void vimo_StarScene::onExit() {
+    Layer::onExit();
+}
+
+void vimo_StarScene::update(float dt) {
+    if (map) map->update(dt);
+    if (happyLayer) happyLayer->update(dt);
+}
+
+// ------------------------------------------------------------------ touches and the back key
+
+bool vimo_StarScene::onTouchBegan(const Touch& t) {
+    if (!happyLayer || !map) return false;
+    if (hasChildTagged(kBuyItemTag)) return false;
+    // A frozen level takes no swap (its interaction mode would not finish one).
+    if (isPaused()) return false;
+    // A touch is taken only while the level's own budget lasts: seconds an add-time charge brings to a
+    // moves level must not buy extra swaps once the moves are spent.
+    bool budgetLeft = false;
+    switch (happyLayer->getLevelType()) {
+        case vimo_HappyLayer::kMoves:
+            budgetLeft = happyLayer->getMovesLeft() > 0;
+            break;
+        case vimo_HappyLayer::kSeconds:
+            budgetLeft = happyLayer->getSecondsLeft() > 0;
+            break;
+        default:
+            budgetLeft = happyLayer->getMovesLeft() > 0 || happyLayer->getSecondsLeft() > 0;
+            break;
+    }
+    if (!budgetLeft) return false;
+    return map->TouchBegan(t);
+}
+
+void vimo_StarScene::onTouchMoved(const Touch& t) {
+    if (map) map->TouchMoved(t);
+}
+
+void vimo_StarScene::onTouchEnded(const Touch& t) {
+    if (map) map->TouchEnded(t);
+}
+
+bool vimo_StarScene::onKeyBack() {
+    if (!started_) return true;
+    if (hasChildTagged(kRebornTag)) return true;
+    if (hasChildTagged(kVictoryTag) || hasChildTagged(kDefeateTag) || hasChildTagged(kGameStopTag))
+        return true;
+    if (hasChildTagged(kBuyItemTag) || hasChildTagged(kReviveTag)) return true;
+    // Until the pause screen exists, the back key unfreezes a level the player froze.
+    if (pausedByPlayer_) {
+        resumeGame();
+        return true;
+    }
+    onPause();
+    return true;
+}
+
+// ------------------------------------------------------------------ pausing
+
+bool vimo_StarScene::canPause() const {
+    vimo_TutorialManager* tutorial = vimo_TutorialManager::getInstance();
+    if (tutorial->isHasToutorial(level) && !tutorial->isPauseTrue()) return false;
+    return !hasChildTagged(kTutorialOverlayTag);
+}
+
+void vimo_StarScene::onPause() {
+    if (!canPause()) return;
+    vimo_EarController::shareSoundController()->effectSound("btnClick");
+    PauseGame();
+    pausedByPlayer_ = true;
+}
+
+void vimo_StarScene::PauseGame() {
+    AudioEngine::instance().pauseMusic();
+    pause();
+    if (happyLayer) happyLayer->pause();
+    if (map && map->getRemoveLogic()) map->getRemoveLogic()->pause();
+    if (map) {
+        vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
+        pool->clearRemoveList();
+        for (int row = 0; row < map->getRows(); ++row) {
+            for (int col = 0; col < map->getCols(); ++col) {
+                if (vimo_LowGrid* cell = map->getGrid(row, col)) pool->pushGameGridRemove(cell);
+                if (vimo_Append* overlay = map->getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
+            }
+        }
+    }
+    UserData::sharedUserData()->EndGameState(1);
+}
+
+void vimo_StarScene::resumeGame() {
+    pausedByPlayer_ = false;
+    vimo_EarController::shareSoundController()->backgroundSound(kBackgroundMusic, true);
+    resume();
+    if (happyLayer) happyLayer->resume();
+    if (map && map->getRemoveLogic()) map->getRemoveLogic()->resume();
+}
+
+// ------------------------------------------------------------------ forwarders from the board
+
+void vimo_StarScene::GameMove() {
+    if (happyLayer) happyLayer->GameMove();
+}
+
+void vimo_StarScene::RemoveObj(vimo_Object* piece) {
+    if (happyLayer) happyLayer->RemoveObj(piece);
+}
+
+void vimo_StarScene::RemoveGrid(vimo_LowGrid* cell) {
+    if (happyLayer) happyLayer->RemoveGrid(cell);
+}
+
+void vimo_StarScene::addTime() {
+    if (happyLayer) happyLayer->addTime();
+}
+
+void vimo_StarScene::addTimeAnim(Vec2 point) {
+    if (happyLayer) happyLayer->addTimeAnim(point);
+}
+
+void vimo_StarScene::toRemoveExistingSkill() {
+    if (happyLayer) happyLayer->RemoveExistingSkill();
+}
+
+void vimo_StarScene::noMovePossible() {
+    if (happyLayer) happyLayer->noMovePossible();
+}

@@ -1,0 +1,87 @@
+#include "screens/vimo_LoadLayer.h"
+
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Sprite.h"
+#include "level/vimo_StarScene.h"
+#include "platform/MobClickCpp.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+
+using namespace engine;
+
+RefPtr<vimo_LoadLayer> vimo_LoadLayer::create() {
+    auto layer = RefPtr<vimo_LoadLayer>::adopt(new vimo_LoadLayer());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+RefPtr<Scene> vimo_LoadLayer::scene() {
+    auto scene = Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+bool vimo_LoadLayer::init() {
+    const Size vs = Director::instance().getVisibleSize();
+    setContentSize(vs);
+    setAnchorPoint({0.5f, 0.5f});
+    setPosition(vs.width * 0.5f, vs.height * 0.5f);
+    setTouchEnabled(true, -128, true);
+    setKeypadEnabled(true);
+    return true;
+}
+
+// Nothing under the loading screen may be touched while it stands.
+bool vimo_LoadLayer::onTouchBegan(const Touch& t) {
+    (void)t;
+    return true;
+}
+
+void vimo_LoadLayer::onEnter() {
+    Layer::onEnter();
+    vimo_EarController::shareSoundController()->backgroundSound(kMenuMusic, true);
+    OpJni::showNativeAdByUp();
+    LOG_DEBUG("showNativeAdByUp");
+    const Size vs = Director::instance().getVisibleSize();
+    auto background = Sprite::create("vimo_Assets/bg_level.jpg");
+    background->setPosition(vs.width * 0.5f, vs.height * 0.5f);
+    background->setScale(vs.width / 720, vs.height / 1280);
+    addChild(background);
+    const float middle = background->getContentSize().width / 2;
+    auto words = Sprite::create("UI/vimo_Guidother/loading.png");
+    words->setPosition(middle, vs.height * 0.25f + 50);
+    background->addChild(words);
+    auto wheel = Sprite::create("UI/vimo_Guidother/load_imge.png");
+    wheel->setPosition(middle, vs.height * 0.25f + 120);
+    background->addChild(wheel);
+    wheel->runAction(
+        RepeatForever::create(Sequence::create({RotateTo::create(0.5f, 90), RotateTo::create(0.5f, 180),
+                                                RotateTo::create(0.5f, 270), RotateTo::create(0.5f, 360)})));
+    loadNum = 0;
+    schedule(
+        "callVideo", [this](float dt) { callVideo(dt); }, kTickInterval);
+}
+
+void vimo_LoadLayer::callVideo(float dt) {
+    (void)dt;
+    loadNum += 1;
+    if (loadNum <= kTicksBeforeHandOver) return;
+    unscheduleAllCallbacks();
+    setTouchEnabled(false);
+    OpJni::hiddenNativeAd();
+    openLevel();
+}
+
+void vimo_LoadLayer::openLevel() {
+    const int level = UserData::sharedUserData()->currentLevel;
+    umeng::MobClickCpp::startLevel(std::to_string(level));
+    RefPtr<Scene> next = vimo_StarScene::scene();
+    // The scene change happens at the end of this frame; the loading layer leaves with its scene.
+    Director::instance().replaceScene(next);
+    if (level >= 6) OpJni::hiddenNativeAd();
+}
