@@ -43,6 +43,9 @@ public:
     float getDuration() const { return duration_; }
     virtual void update(float t) = 0;
     virtual RefPtr<FiniteTimeAction> reverse() const { return nullptr; }
+    // Once done: how far the last step went past the end (may be slightly negative within the timing
+    // tolerance). A sequence or repeat hands it to the next step so that chained steps do not drift.
+    virtual double overshoot() const { return 0; }
 
 protected:
     explicit FiniteTimeAction(float duration) : duration_(duration) {}

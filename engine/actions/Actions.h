@@ -13,7 +13,7 @@
 //   EaseBackOut::create(a)  EaseElasticOut::create(a, period)  EaseBounceOut::create(a)
 //   Blink::create(d, times)  JumpBy::create(d, delta, height, jumps)
 
-#include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"

@@ -77,6 +77,10 @@ public:
     void setRenderer(Renderer* r) { renderer_ = r; }
     Renderer* getRenderer() const { return renderer_; }
 
+    // The black cover of a fading scene change, 0 (none) to 1 (fully black); drawn over the scene.
+    float getTransitionFade() const;
+    bool isInTransition() const;
+
     Scheduler& getScheduler();
     ActionManager& getActionManager();
     TouchDispatcher& getTouchDispatcher();
@@ -85,6 +89,10 @@ public:
 private:
     Director();
     ~Director();
+    void runQueuedWork();
+    void deliverInput();
+    void advanceSceneChange(float dt);
+    void render();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Size frameSize_{720, 1280};

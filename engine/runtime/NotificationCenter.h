@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ public:
     void addObserver(const void* owner, const std::string& name, Callback cb);
     void removeObserver(const void* owner, const std::string& name);
     void removeAllObservers(const void* owner);
-    // Observers added or removed by a callback take effect from the next post.
+    // Observers added by a callback hear from the next post on; one removed by a callback is not called
+    // again, not even later in the same post (its owner may be gone).
     void post(const std::string& name, Ref* object = nullptr);
     size_t observerCount(const std::string& name) const;
 
@@ -27,7 +29,9 @@ private:
         const void* owner;
         std::string name;
         Callback cb;
+        uint64_t id;
     };
+    uint64_t nextId_ = 0;
     std::vector<Observer> observers_;
 };
 

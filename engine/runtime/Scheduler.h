@@ -17,6 +17,14 @@ class Node;
 // excess carries over. With frames of 1/60 s, a 0.5 s timer fires every 30th frame and a 1.0 s timer
 // every 60th, with no drift. A delay works the same way before the first firing. Interval 0 fires
 // every frame. A timer added during a frame first counts the next frame's dt.
+//
+// Precisely, with frames of 1/60 s: a timer of interval 0.5 scheduled before frame 1 (or during frame
+// k) fires in frames 30, 60, 90, ... (k+30, k+60, ...); one of interval 1.0 in frames 60, 120, ...
+// Frame n has accumulated n/60 s in single-precision dt, which reaches T within the 1e-4 s tolerance
+// exactly at n = 60 T. The callback receives the time accumulated since the last firing. A timer whose
+// target is not on the stage, or is paused, does not accumulate time; it starts counting on enter.
+// repeat counts the firings after the first (0 = fire once). Unscheduling a timer from inside its
+// own callback is safe, and scheduling the same key again from its callback replaces it.
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
@@ -37,6 +45,15 @@ public:
     // Per-frame updates (in the order they were scheduled), then timers.
     void update(float dt);
 
+    // Marks the start of a frame: timers and updates added from now until the end of this frame's pass
+    // (from touches, keys or callbacks) first count the next frame's dt.
+    void beginFrame() { inFrame_ = true; }
+    // Drops every timer and update (a fresh game for the next test).
+    void removeAll();
+    size_t timerCount() const;
+
+    // A timer with no node (null target) always runs: the script runner and tools use these.
+
 private:
     struct Timer {
         RefPtr<Node> target;
@@ -50,10 +67,21 @@ private:
         bool removed;
         bool fresh;  // added during this frame
     };
-    std::vector<RefPtr<Node>> updates_;
+    struct Update {
+        RefPtr<Node> target;
+        bool removed;
+        bool fresh;
+    };
+    bool runs(const Node* target) const;
+    void fire(size_t index);
+    void compact();
+    Timer* find(const Node* target, const std::string& key);
+    const Timer* find(const Node* target, const std::string& key) const;
+    std::vector<Update> updates_;
     std::vector<Timer> timers_;
-    std::vector<Node*> paused_;
+    std::vector<const Node*> paused_;
     bool inUpdate_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -51,8 +51,12 @@ public:
     void cancelAll();
 
     bool isTouchActive() const { return active_; }
+    bool isRegistered(const TouchListener* l) const;
 
 private:
+    std::vector<RefPtr<TouchListener>> servingOrder() const;
+    template <typename Fn>
+    void toClaimers(Fn&& fn);
     struct Entry {
         RefPtr<TouchListener> listener;
         uint64_t order;

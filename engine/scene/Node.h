@@ -125,8 +125,8 @@ public:
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
     // interval 0 = every frame. repeat = extra firings after the first (kRepeatForever for no end).
-    void schedule(const std::string& key, TimerCallback cb, float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0);
+    void schedule(const std::string& key, TimerCallback cb, float interval = 0,
+                  unsigned repeat = kRepeatForever, float delay = 0);
     void scheduleOnce(const std::string& key, TimerCallback cb, float delay);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
@@ -144,6 +144,9 @@ public:
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }
 
+    // On the stage and not paused: its timers and actions advance.
+    bool isTicking() const;
+
 protected:
     Node();
     // The state handed to children and drawn by this node: parent's state times this node's.
@@ -151,6 +154,7 @@ protected:
     void sortChildrenIfNeeded() const;
 
 private:
+    void detachChild(Node* child, bool cleanup);
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenSorted_ = true;
@@ -167,6 +171,7 @@ private:
     uint8_t opacity_ = 255;
     Color3B color_;
     bool running_ = false;
+    bool transitionFinished_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
 

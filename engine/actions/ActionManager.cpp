@@ -1,0 +1,193 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAll();
+}
+
+ActionManager::Element* ActionManager::element(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() || it->second->dead ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    if (action->getTarget()) {
+        LOG_ERROR("runAction: this action already runs on a node; run a clone() instead");
+        return;
+    }
+    Element* e = element(target);
+    if (!e) {
+        auto it = index_.find(target);
+        if (it != index_.end()) {
+            // A dead element of the same node is still in the list during this pass: revive it.
+            e = it->second;
+            e->dead = false;
+        } else {
+            elements_.push_back(std::make_unique<Element>());
+            e = elements_.back().get();
+            e->target = target;
+            index_[target] = e;
+        }
+    }
+    action->startWithTarget(target);
+    Entry entry;
+    entry.action = action;
+    entry.addedInPass = inUpdate_ ? pass_ : 0;
+    e->actions.push_back(std::move(entry));
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* e = element(action->getTarget());
+    if (!e) return;
+    for (auto& entry : e->actions) {
+        if (entry.removed || entry.action.get() != action) continue;
+        entry.removed = true;
+        action->stop();
+        break;
+    }
+    if (!inUpdate_) compactElement(e);
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    Element* e = element(target);
+    if (!e) return;
+    for (auto& entry : e->actions) {
+        if (entry.removed) continue;
+        entry.removed = true;
+        entry.action->stop();
+    }
+    if (!inUpdate_) compactElement(e);
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (tag == Action::kInvalidTag) return;
+    Element* e = element(target);
+    if (!e) return;
+    for (auto& entry : e->actions) {
+        if (entry.removed || entry.action->getTag() != tag) continue;
+        entry.removed = true;
+        entry.action->stop();
+        break;
+    }
+    if (!inUpdate_) compactElement(e);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == Action::kInvalidTag) return nullptr;
+    Element* e = element(target);
+    if (!e) return nullptr;
+    for (auto& entry : e->actions)
+        if (!entry.removed && entry.action->getTag() == tag) return entry.action.get();
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = element(target);
+    if (!e) return 0;
+    return size_t(
+        std::count_if(e->actions.begin(), e->actions.end(), [](const Entry& x) { return !x.removed; }));
+}
+
+size_t ActionManager::numberOfRunningActions() const {
+    size_t n = 0;
+    for (auto& e : elements_)
+        if (!e->dead) n += numberOfRunningActionsInTarget(e->target.get());
+    return n;
+}
+
+void ActionManager::removeAll() {
+    auto elements = std::move(elements_);
+    elements_.clear();
+    index_.clear();
+    for (auto& e : elements)
+        for (auto& entry : e->actions)
+            if (!entry.removed) {
+                entry.removed = true;
+                entry.action->stop();
+            }
+}
+
+void ActionManager::stepEntry(Element& e, size_t i, float dt) {
+    RefPtr<Action> action = e.actions[i].action;  // held: a callback may stop it or drop its node
+    bool late = !e.actions[i].started && e.actions[i].addedInPass != 0 && e.actions[i].addedInPass != pass_;
+    bool first = !e.actions[i].started;
+    e.actions[i].started = true;
+    if (first) {
+        action->step(0);
+        if (late && !action->isDone() && action->getTarget()) action->step(dt);
+    } else {
+        action->step(dt);
+    }
+    // The entry may have moved (the callback ran more actions on this node): find it again.
+    for (auto& entry : e.actions) {
+        if (entry.action != action) continue;
+        if (!entry.removed && action->isDone()) {
+            entry.removed = true;
+            action->stop();
+        }
+        break;
+    }
+}
+
+void ActionManager::update(float dt) {
+    inUpdate_ = true;
+    ++pass_;
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        Element* e = elements_[k].get();
+        if (e->dead) continue;
+        RefPtr<Node> target = e->target;
+        if (!target->isTicking()) {
+            // A waiting action starts counting when its node starts ticking, not from when it was run.
+            for (auto& entry : e->actions)
+                if (!entry.started) entry.addedInPass = 0;
+            continue;
+        }
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i].removed) continue;
+            stepEntry(*e, i, dt);
+            if (e->dead || !target->isTicking()) break;
+        }
+    }
+    inUpdate_ = false;
+    compact();
+}
+
+// Outside a pass a removal settles at once, so a removed node is released now, not a frame later.
+void ActionManager::compactElement(Element* e) {
+    std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
+    if (!e->actions.empty()) return;
+    index_.erase(e->target.get());
+    auto it = std::find_if(elements_.begin(), elements_.end(),
+                           [&](const std::unique_ptr<Element>& p) { return p.get() == e; });
+    if (it == elements_.end()) return;
+    std::unique_ptr<Element> dead = std::move(*it);
+    elements_.erase(it);
+}
+
+void ActionManager::compact() {
+    for (auto& e : elements_) {
+        std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
+        if (e->actions.empty()) e->dead = true;
+    }
+    std::vector<std::unique_ptr<Element>> dead;
+    for (auto& e : elements_) {
+        if (!e->dead) continue;
+        index_.erase(e->target.get());
+        dead.push_back(std::move(e));
+    }
+    std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e; });
+    // Released last: dropping the node may delete it, and with it more nodes.
+    dead.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/runtime/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTolerance = 1e-4;
+}
+
+bool Scheduler::runs(const Node* target) const {
+    if (!target) return true;
+    if (!target->isTicking()) return false;
+    return std::find(paused_.begin(), paused_.end(), target) == paused_.end();
+}
+
+Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) {
+    for (auto& t : timers_)
+        if (!t.removed && t.target.get() == target && t.key == key) return &t;
+    return nullptr;
+}
+
+const Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) const {
+    for (auto& t : timers_)
+        if (!t.removed && t.target.get() == target && t.key == key) return &t;
+    return nullptr;
+}
+
+void Scheduler::scheduleUpdate(Node* target) {
+    if (!target) return;
+    for (auto& u : updates_)
+        if (!u.removed && u.target.get() == target) return;
+    updates_.push_back({RefPtr<Node>(target), false, inFrame_});
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    for (auto& u : updates_)
+        if (u.target.get() == target) u.removed = true;
+    if (!inUpdate_) compact();
+}
+
+void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
+                         float delay) {
+    // Scheduling a key again replaces the old timer; the new one counts from now.
+    if (Timer* old = find(target, key)) old->removed = true;
+    Timer t{RefPtr<Node>(target),
+            key,
+            std::move(cb),
+            std::max(0.0, double(interval)),
+            std::max(0.0, double(delay)),
+            0.0,
+            repeat,
+            false,
+            false,
+            inFrame_};
+    timers_.push_back(std::move(t));
+}
+
+void Scheduler::unschedule(Node* target, const std::string& key) {
+    if (Timer* t = find(target, key)) t->removed = true;
+    if (!inUpdate_) compact();
+}
+
+void Scheduler::unscheduleAll(Node* target) {
+    for (auto& t : timers_)
+        if (t.target.get() == target) t.removed = true;
+    if (!inUpdate_) compact();
+}
+
+bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+    return find(target, key) != nullptr;
+}
+
+void Scheduler::pauseTarget(Node* target) {
+    if (!isTargetPaused(target)) paused_.push_back(target);
+}
+
+void Scheduler::resumeTarget(Node* target) {
+    std::erase(paused_, target);
+}
+
+bool Scheduler::isTargetPaused(const Node* target) const {
+    return std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+}
+
+size_t Scheduler::timerCount() const {
+    return size_t(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed; }));
+}
+
+void Scheduler::removeAll() {
+    // Move out first: releasing a node may run its destructor, which must see a consistent scheduler.
+    auto updates = std::move(updates_);
+    auto timers = std::move(timers_);
+    updates_.clear();
+    timers_.clear();
+    paused_.clear();
+}
+
+// Advances the timer's state before calling, so a callback that unschedules or replaces its own timer
+// (or adds others, moving the vector's elements) finds a consistent list.
+void Scheduler::fire(size_t i) {
+    Timer& t = timers_[i];
+    double since = t.elapsed;
+    t.elapsed -= (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
+    if (t.elapsed < 0) t.elapsed = 0;
+    t.firstDone = true;
+    if (t.repeatsLeft == 0)
+        t.removed = true;
+    else if (t.repeatsLeft != kRepeatForever)
+        --t.repeatsLeft;
+    RefPtr<Node> keep = t.target;  // nothing is deleted while its callback runs
+    Callback cb = t.cb;
+    cb(float(since));
+}
+
+void Scheduler::update(float dt) {
+    inUpdate_ = true;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (updates_[i].removed || updates_[i].fresh) continue;
+        RefPtr<Node> target = updates_[i].target;
+        if (!runs(target.get())) continue;
+        target->update(dt);
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer& t = timers_[i];
+        if (t.removed || t.fresh || !runs(t.target.get())) continue;
+        t.elapsed += dt;
+        double due = (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
+        if (t.elapsed + kTolerance >= due) fire(i);
+    }
+    for (auto& u : updates_) u.fresh = false;
+    for (auto& t : timers_) t.fresh = false;
+    inUpdate_ = false;
+    inFrame_ = false;
+    compact();
+}
+
+void Scheduler::compact() {
+    std::erase_if(updates_, [](const Update& u) { return u.removed; });
+    std::erase_if(timers_, [](const Timer& t) { return t.removed; });
+}
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Node.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+class SchedulerTest : public EngineTest {
+protected:
+    RefPtr<Node> onStage() {
+        auto n = Node::create();
+        scene->addChild(n);
+        return n;
+    }
+    // Frames (1-based since the timer was scheduled) in which it fired.
+    std::vector<uint64_t> fired;
+    Node::TimerCallback record() {
+        return [this](float) { fired.push_back(frameCount()); };
+    }
+};
+
+struct IntervalCase {
+    float interval;
+    float delay;
+    unsigned repeat;
+    std::vector<uint64_t> expected;
+};
+
+class TimerFiringFrames : public SchedulerTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(TimerFiringFrames, FireInTheExactFramesWithoutDrift) {
+    const IntervalCase& c = GetParam();
+    auto n = onStage();
+    n->schedule("t", record(), c.interval, c.repeat, c.delay);
+    frames(600);
+    std::vector<uint64_t> firstFew(fired.begin(), fired.begin() + std::min(fired.size(), c.expected.size()));
+    EXPECT_EQ(firstFew, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, TimerFiringFrames,
+    ::testing::Values(
+        // The level's half-second state check: every 30th frame.
+        IntervalCase{0.5f, 0, Scheduler::kRepeatForever, {30, 60, 90, 120, 150, 180, 210, 240, 270, 300}},
+        // The one-second clock of timed levels: every 60th frame, still exact after ten seconds.
+        IntervalCase{1.0f, 0, Scheduler::kRepeatForever, {60, 120, 180, 240, 300, 360, 420, 480, 540, 600}},
+        IntervalCase{0.0f, 0, Scheduler::kRepeatForever, {1, 2, 3, 4}}, IntervalCase{0.1f, 0, 2, {6, 12, 18}},
+        // A delay before the first firing, then the interval.
+        IntervalCase{0.5f, 1.0f, 2, {60, 90, 120}}));
+
+TEST_F(SchedulerTest, TimersEndAfterTheirRepeats) {
+    auto n = onStage();
+    n->schedule("t", record(), 0.1f, 2, 0);
+    frames(600);
+    EXPECT_EQ(fired.size(), 3u);
+    EXPECT_FALSE(n->isScheduled("t"));
+}
+
+TEST_F(SchedulerTest, OneShotFiresOnceAfterItsDelay) {
+    auto n = onStage();
+    n->scheduleOnce("once", record(), 0.25f);
+    frames(120);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{15}));
+    EXPECT_FALSE(n->isScheduled("once"));
+}
+
+TEST_F(SchedulerTest, UnschedulingFromItsOwnCallbackStopsIt) {
+    auto n = onStage();
+    int calls = 0;
+    n->schedule(
+        "t",
+        [&](float) {
+            ++calls;
+            n->unschedule("t");
+        },
+        0.1f);
+    frames(60);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SchedulerTest, ReschedulingTheSameKeyFromItsCallbackReplacesIt) {
+    auto n = onStage();
+    std::vector<uint64_t> second;
+    n->schedule(
+        "t",
+        [&](float) {
+            fired.push_back(frameCount());
+            n->schedule(
+                "t", [&](float) { second.push_back(frameCount()); }, 0.5f);
+        },
+        0.1f);
+    frames(70);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{6}));
+    EXPECT_EQ(second, (std::vector<uint64_t>{36, 66}));
+}
+
+TEST_F(SchedulerTest, TimerAddedDuringAFrameCountsFromTheNextFrame) {
+    auto n = onStage();
+    std::vector<uint64_t> inner;
+    n->scheduleOnce(
+        "outer",
+        [&](float) {
+            n->schedule(
+                "inner", [&](float) { inner.push_back(frameCount()); }, 0.5f);
+        },
+        0.5f);
+    frames(100);
+    // Scheduled during frame 30: fires 30 frames later.
+    EXPECT_EQ(inner, (std::vector<uint64_t>{60, 90}));
+}
+
+TEST_F(SchedulerTest, TimersOfANodeOffStageWaitAndStartOnEnter) {
+    auto n = Node::create();
+    n->schedule("t", record(), 0.5f);
+    frames(45);
+    EXPECT_TRUE(fired.empty());
+    scene->addChild(n);  // enters at frame 45
+    frames(60);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{75, 105}));
+}
+
+TEST_F(SchedulerTest, PausedNodeKeepsItsTimersWithoutAdvancingThem) {
+    auto n = onStage();
+    auto child = Node::create();
+    n->addChild(child);
+    std::vector<uint64_t> childFired;
+    child->schedule(
+        "c", [&](float) { childFired.push_back(frameCount()); }, 0.5f);
+    n->schedule("t", record(), 0.5f);
+    frames(20);
+    n->pause();
+    frames(100);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_TRUE(n->isScheduled("t"));
+    n->resume();
+    frames(10);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{130}));
+    // Pause is per node: the child kept running.
+    EXPECT_EQ(childFired, (std::vector<uint64_t>{30, 60, 90, 120}));
+}
+
+TEST_F(SchedulerTest, RemovingWithCleanupStopsTimersAndUpdates) {
+    struct Counter : Node {
+        int updates = 0;
+        void update(float) override { ++updates; }
+    };
+    auto c = RefPtr<Counter>::adopt(new Counter());
+    scene->addChild(c);
+    c->scheduleUpdate();
+    c->schedule("t", record(), 0.0f);
+    frames(3);
+    c->removeFromParent(true);
+    frames(3);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_EQ(fired.size(), 3u);
+    EXPECT_FALSE(c->isScheduled("t"));
+}
+
+TEST_F(SchedulerTest, NodeRemovingItselfInItsTimerIsNotDeletedMidCall) {
+    auto n = onStage();
+    Node* raw = n.get();
+    bool after = false;
+    n->schedule(
+        "t",
+        [raw, &after](float) {
+            raw->removeFromParent(true);
+            // Still alive here: the scheduler holds the node while its callback runs.
+            after = raw->getParent() == nullptr && raw->referenceCount() > 0;
+        },
+        0.0f);
+    n.reset();
+    frames(2);
+    EXPECT_TRUE(after);
+}
+
+}  // namespace
