@@ -61,6 +61,7 @@ private:
     bool init(int row, int col, const Grid& kind);
     void replaceBy(const std::string& key);
     void addBorderSprite(const std::string& image, engine::Vec2 pos, float rotation, int z = 0);
+    bool drawQuarter(int row, int col, int dRow, int dCol);
 
     engine::Node* blank = nullptr;
     vimo_Map* map = nullptr;

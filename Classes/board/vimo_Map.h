@@ -108,6 +108,11 @@ public:
     // Screen rectangle that takes touches for a prop button (50 points taller than the button).
     engine::Rect propButtonRect(const vimo_CreateSkill* button) const;
 
+    // Cells the first tutorial step keeps gift specials away from (row-major).
+    const std::vector<bool>& getExcluded() const { return excluded; }
+    // Cell indices picked for colour-ball gifts (100 for no pick).
+    const std::vector<int>& getGiftPicks() const { return giftPicks; }
+
     // The three matrices, row-major; the pointers keep their objects alive while they are listed.
     std::vector<engine::RefPtr<vimo_LowGrid>> gridMatrix;
     std::vector<engine::RefPtr<vimo_Object>> objMatrix;
@@ -147,6 +152,7 @@ private:
     int32_t cols = 0;
     int32_t rows = 0;
     engine::Node* background = nullptr;
+    engine::RefPtr<engine::Node> backgroundHolder;  // keeps the background until the mask holds it
     engine::Node* maskNode = nullptr;
     engine::Node* propsBar = nullptr;
     vimo_StarScene* gameScene = nullptr;

@@ -59,6 +59,8 @@ public:
     engine::Armature* getSkillArmature() const { return skillArmature; }
     engine::Node* getHighlight() const { return highlight; }
     int32_t getRemoveCalls() const { return removeCalls; }
+    // A removal cancelled by an overlay that keeps its piece starts the count again.
+    void resetRemoveCalls() { removeCalls = 0; }
 
     VIMO_PROPERTY(float, ScaleFactor, 1.0f)
     VIMO_PROPERTY(int32_t, Row, 0)
