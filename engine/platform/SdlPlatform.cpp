@@ -1,0 +1,193 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+struct SdlPlatform::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> renderer;
+    bool offscreen = false;
+    bool vsync = false;
+    bool mouseDown = false;
+    bool ownsVideo = false;
+
+    ~Impl() {
+        Director& d = Director::instance();
+        if (renderer && d.getRenderer() == renderer.get()) d.setRenderer(nullptr);
+        renderer.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Size drawable() const {
+        int w = 0, h = 0;
+        if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+        return {float(w), float(h)};
+    }
+
+    // Mouse positions come in window points; the Director converts pixels of the drawable.
+    Vec2 toWorld(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        Size px = drawable();
+        Vec2 pixel{float(x) * px.width / float(std::max(ww, 1)),
+                   float(y) * px.height / float(std::max(wh, 1))};
+        return Director::instance().pixelToWorld(pixel);
+    }
+};
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+
+SdlPlatform::~SdlPlatform() = default;
+
+bool SdlPlatform::init(const Options& options) {
+    impl_->offscreen = options.offscreen;
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
+        return false;
+    }
+    impl_->ownsVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.offscreen)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, options.width), std::max(1, options.height), flags);
+    if (!impl_->window) {
+        LOG_ERROR("platform: no window: %s", SDL_GetError());
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        LOG_ERROR("platform: no OpenGL ES 2 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    impl_->renderer = GlRenderer::create();
+    if (!impl_->renderer) return false;
+    Director& d = Director::instance();
+    d.setFrameSize(framePixels());
+    d.setRenderer(impl_->renderer.get());
+    return true;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::createOffscreen(int widthPixels, int heightPixels) {
+    auto p = std::make_unique<SdlPlatform>();
+    Options o;
+    o.width = widthPixels;
+    o.height = heightPixels;
+    o.offscreen = true;
+    if (!p->init(o)) return nullptr;
+    return p;
+}
+
+Renderer* SdlPlatform::renderer() const {
+    return impl_->renderer.get();
+}
+
+Size SdlPlatform::framePixels() const {
+    return impl_->drawable();
+}
+
+bool SdlPlatform::pumpEvents() {
+    Director& d = Director::instance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !impl_->mouseDown) {
+                    impl_->mouseDown = true;
+                    d.queueTouchBegan(impl_->toWorld(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (impl_->mouseDown) d.queueTouchMoved(impl_->toWorld(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && impl_->mouseDown) {
+                    impl_->mouseDown = false;
+                    d.queueTouchEnded(impl_->toWorld(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                      e.key.keysym.sym == SDLK_AC_BACK))
+                    d.queueBackKey();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.setFrameSize(framePixels());
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d.stopAnimation();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) d.startAnimation();
+                break;
+            default:
+                break;
+        }
+    }
+    return !quit_;
+}
+
+void SdlPlatform::present() {
+    if (!impl_->offscreen && impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
+    Director& d = Director::instance();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (pumpEvents() && (!keepRunning || keepRunning())) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last) / double(frequency);
+        // A stall (a breakpoint, a dragged window) must not fast-forward the game.
+        dt = std::min(dt, 0.25);
+        double interval = d.getFrameInterval();
+        if (dt + 0.0005 < interval) {
+            SDL_Delay(Uint32((interval - dt) * 1000.0));
+            continue;
+        }
+        last = now;
+        if (!d.isAnimating()) {
+            SDL_Delay(50);
+            continue;
+        }
+        d.drawFrame(float(dt));
+        present();
+    }
+}
+
+bool SdlPlatform::parseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 ||
+        h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace engine

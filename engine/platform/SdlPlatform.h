@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+// The desktop platform on SDL2: a window (or SDL's offscreen driver for headless rendering), a GLES2
+// context, the GL renderer attached to the Director, and input turned into the game's single touch and
+// back key. One instance at a time.
+class SdlPlatform {
+public:
+    struct Options {
+        // The window's size in screen points (405 x 720 is the 720 x 1280 canvas scaled to fit a screen).
+        int width = 405;
+        int height = 720;
+        // No window: SDL's offscreen driver (Mesa's EGL), the size being the frame's pixels.
+        bool offscreen = false;
+        bool vsync = true;
+        std::string title = "Vimo";
+    };
+
+    SdlPlatform();
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Opens the window or offscreen surface, makes the GL context and renderer, sets the Director's
+    // frame size and renderer. False (logged with SDL's reason) when any of it fails.
+    bool init(const Options& options);
+    // A ready offscreen platform of that many pixels (for --headless --render and golden tests); null
+    // (logged) when there is no GL.
+    static std::unique_ptr<SdlPlatform> createOffscreen(int widthPixels, int heightPixels);
+
+    Renderer* renderer() const;
+    // The drawable's size in pixels (larger than the window on high-DPI screens).
+    Size framePixels() const;
+
+    // Handles pending window events: mouse as the touch, Escape/Backspace as back, resizes. False once
+    // the window was asked to close.
+    bool pumpEvents();
+    // Shows the frame just drawn (no-op offscreen: the frame stays readable for screenshots).
+    void present();
+    // The window's frame loop: events, Director::drawFrame with the real elapsed time, present, and
+    // pacing to the Director's frame interval. Returns when the window closes or keepRunning says false.
+    void runLoop(const std::function<bool()>& keepRunning = {});
+    void requestQuit() { quit_ = true; }
+
+    // "WxH" to a size; false for anything else.
+    static bool parseWindowSize(const std::string& text, int& width, int& height);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool quit_ = false;
+};
+
+}  // namespace engine
