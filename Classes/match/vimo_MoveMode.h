@@ -91,4 +91,6 @@ protected:
     std::vector<vimo_Object*> shufflePool;
     bool isDeadlocked = false;
     int lastDealCount = 0;
+    // A swap was accepted while a reshuffle waited to begin; the reshuffle is called off.
+    bool swapAcceptedDuringWait = false;
 };
