@@ -8,7 +8,8 @@ namespace engine {
 // The key-value settings store: booleans, integers and texts by key, kept in one file of the data
 // directory. Writes reach the disk atomically on flush (temporary file, fsync, rename), so the file
 // always holds the old or the new content. A corrupt file is moved aside with a timestamped name,
-// logged once, and the store starts empty. Text values may hold any byte but zero.
+// logged once, and the store starts empty. Text values may hold any byte (zero included).
+// The file is "settings.txt" in the data directory.
 class Settings {
 public:
     static Settings& instance();
@@ -40,6 +41,10 @@ public:
 
 private:
     bool load();
+    bool parse(const std::string& content, std::string& reason);
+    void moveAside(const std::string& reason);
+    std::string serialize() const;
+    void put(const std::string& key, Type type, std::string text);
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;

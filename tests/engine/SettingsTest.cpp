@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/storage/Settings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vimo-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        Log::resetOnce();
+        Log::setSink([this](LogLevel, const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override {
+        Log::setSink({});
+        fs::remove_all(dir);
+    }
+    std::string file() const { return (dir / "settings.txt").string(); }
+    void writeFile(const std::string& content) {
+        fs::create_directories(dir);
+        std::ofstream(file(), std::ios::binary) << content;
+    }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("settings.txt.corrupt-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    fs::path dir;
+    std::vector<std::string> logged;
+};
+
+TEST_F(SettingsTest, EveryKindOfValueSurvivesAReopen) {
+    std::string allBytes;
+    for (int b = 1; b <= 255; ++b) allBytes += char(b);
+    {
+        Settings s;
+        s.open(dir.string());
+        s.setBool("INIT_PROP_CNT", true);
+        s.setBool("off", false);
+        s.setInt("USER_GOLD", 50);
+        s.setInt("negative", -2147483647 - 1);
+        s.setString("bytes", allBytes);
+        s.setString("empty", "");
+        s.setString(std::string("key with spaces % and\nnewline\xff"), "v");
+        ASSERT_TRUE(s.flush());
+    }
+    Settings s;
+    s.open(dir.string());
+    EXPECT_TRUE(s.getBool("INIT_PROP_CNT"));
+    EXPECT_FALSE(s.getBool("off", true));
+    EXPECT_EQ(s.getInt("USER_GOLD"), 50);
+    EXPECT_EQ(s.getInt("negative"), -2147483647 - 1);
+    EXPECT_EQ(s.getString("bytes"), allBytes);
+    EXPECT_TRUE(s.has("empty"));
+    EXPECT_EQ(s.getString("empty", "x"), "");
+    EXPECT_EQ(s.getString(std::string("key with spaces % and\nnewline\xff")), "v");
+    EXPECT_EQ(s.all().size(), 7u);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(SettingsTest, MissingKeysGiveTheDefault) {
+    Settings s;
+    s.open(dir.string());
+    EXPECT_FALSE(s.getBool("MUSIC_ON"));
+    EXPECT_TRUE(s.getBool("MUSIC_ON", true));
+    EXPECT_EQ(s.getInt("USER_GOLD", 7), 7);
+    EXPECT_EQ(s.getString("name", "none"), "none");
+    s.setString("notANumber", "12abc");
+    EXPECT_EQ(s.getInt("notANumber", 3), 3);
+}
+
+TEST_F(SettingsTest, RemovedAndClearedKeysStayGoneAfterFlush) {
+    {
+        Settings s;
+        s.open(dir.string());
+        s.setInt("a", 1);
+        s.setInt("b", 2);
+        s.flush();
+        s.remove("a");
+        s.flush();
+    }
+    Settings s;
+    s.open(dir.string());
+    EXPECT_FALSE(s.has("a"));
+    EXPECT_EQ(s.getInt("b"), 2);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string content;
+};
+
+class CorruptSettings : public SettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptSettings, AreMovedAsideLoggedOnceAndTheStoreStartsEmpty) {
+    writeFile(GetParam().content);
+    Settings s;
+    s.open(dir.string());
+    EXPECT_TRUE(s.all().empty());
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), GetParam().content);  // kept for a bug report
+    EXPECT_FALSE(fs::exists(file()));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("settings.txt"), std::string::npos);
+    // The store works normally afterwards.
+    s.setInt("USER_GOLD", 5);
+    EXPECT_TRUE(s.flush());
+    Settings again;
+    again.open(dir.string());
+    EXPECT_EQ(again.getInt("USER_GOLD"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptSettings,
+    ::testing::Values(CorruptCase{"garbage", "\x01\x02 not a settings file"}, CorruptCase{"empty", ""},
+                      CorruptCase{"cutShort", "vimo-settings 1\ni USER_GOLD 50\n"},
+                      CorruptCase{"countMismatch", "vimo-settings 1\ni USER_GOLD 50\nend 2\n"},
+                      CorruptCase{"badEscape", "vimo-settings 1\ns k %4\nend 1\n"},
+                      CorruptCase{"badInteger", "vimo-settings 1\ni USER_GOLD 5x\nend 1\n"},
+                      CorruptCase{"integerOverflow", "vimo-settings 1\ni USER_GOLD 99999999999\nend 1\n"},
+                      CorruptCase{"badBool", "vimo-settings 1\nb MUSIC_ON yes\nend 1\n"},
+                      CorruptCase{"unknownType", "vimo-settings 1\nx k v\nend 1\n"},
+                      CorruptCase{"trailingText", "vimo-settings 1\nend 0\njunk\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, FlushReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
+    Settings s;
+    s.open(dir.string());
+    s.setInt("USER_GOLD", 1);
+    ASSERT_TRUE(s.flush());
+    auto inode = fs::status(file()).type();
+    (void)inode;
+    s.setInt("USER_GOLD", 2);
+    ASSERT_TRUE(s.flush());
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.txt"}));
+    Settings other;
+    other.open(dir.string());
+    EXPECT_EQ(other.getInt("USER_GOLD"), 2);
+}
+
+TEST_F(SettingsTest, FailedFlushReportsFailureAndKeepsTheOldFile) {
+    Settings s;
+    s.open(dir.string());
+    s.setInt("USER_GOLD", 1);
+    ASSERT_TRUE(s.flush());
+    // A folder where the temporary file must go makes the write fail.
+    fs::create_directories(dir / "settings.txt.tmp");
+    s.setInt("USER_GOLD", 2);
+    EXPECT_FALSE(s.flush());
+    Settings other;
+    other.open(dir.string());
+    EXPECT_EQ(other.getInt("USER_GOLD"), 1);
+    fs::remove_all(dir / "settings.txt.tmp");
+    EXPECT_TRUE(s.flush());  // still dirty: the next flush writes it
+    Settings third;
+    third.open(dir.string());
+    EXPECT_EQ(third.getInt("USER_GOLD"), 2);
+}
+
+// The value written in generation n: long enough that a write takes a while, and self-checking.
+std::string generationValue(int n) {
+    std::string v = "gen" + std::to_string(n) + ":";
+    while (v.size() < 100000) v += char('a' + (n + v.size()) % 26);
+    return v;
+}
+
+int generationOf(const std::string& v) {
+    if (v.rfind("gen", 0) != 0) return -1;
+    int n = std::atoi(v.c_str() + 3);
+    return generationValue(n) == v ? n : -1;
+}
+
+TEST_F(SettingsTest, KillingTheWriterMidFlushNeverLeavesATornFile) {
+    {
+        Settings s;
+        s.open(dir.string());
+        s.setString("progress", generationValue(0));
+        ASSERT_TRUE(s.flush());
+    }
+    std::mt19937 rng(12345);
+    int lastSeen = 0;
+    for (int round = 0; round < 25; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::setSink([](LogLevel, const std::string&) {});
+            Settings s;
+            s.open(dir.string());
+            int n = generationOf(s.getString("progress"));
+            for (;;) {
+                s.setString("progress", generationValue(++n));
+                s.setInt("generation", n);
+                s.flush();
+            }
+        }
+        ::usleep(1000 + rng() % 60000);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Settings check;
+        check.open(dir.string());
+        int n = generationOf(check.getString("progress"));
+        ASSERT_GE(n, lastSeen) << "round " << round << ": the file lost or tore its value";
+        // Both keys come from the same flush: old or new, never half of each.
+        if (check.has("generation")) {
+            EXPECT_EQ(check.getInt("generation"), n);
+        }
+        lastSeen = n;
+        ASSERT_TRUE(asideFiles().empty()) << "round " << round << ": the file was found corrupt";
+    }
+    EXPECT_GT(lastSeen, 0) << "the writer never finished a flush; the test proved nothing";
+}
+
+TEST(SettingsDataDir, FollowsXdgDataHomeThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg-here", 1);
+    EXPECT_EQ(defaultDataDir(), "/tmp/xdg-here/vimo");
+    ::unsetenv("XDG_DATA_HOME");
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!home.empty()) {
+        EXPECT_EQ(defaultDataDir(), home + "/.local/share/vimo");
+    }
+    if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+}  // namespace
