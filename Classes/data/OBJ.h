@@ -8,4 +8,5 @@
 // cell and overlay, 12 may become a special, 13 runs may create a special, 14 removed by explosions,
 // 15 may draw a charge, 16 run rule, 17 merge result, 18 animation file, 19 removal sound, 20 score
 // label colour, 22 armature name.
-struct OBJ : vimo_TableRecord<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22> {};
+struct OBJ : vimo_TableRecord<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22> {
+};

@@ -208,8 +208,8 @@ bool vimo_LevelJsonData::loadFromText(const std::string& text, const std::string
     ParsedLevel level;
     std::string error;
     if (doc.HasParseError())
-        error = engine::format("not JSON (%s at offset %zu)", rapidjson::GetParseError_En(doc.GetParseError()),
-                               doc.GetErrorOffset());
+        error = engine::format("not JSON (%s at offset %zu)",
+                               rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
     else if (!doc.IsObject())
         error = "the root is not an object";
     else if (readBoard(doc, level, error) && readObjective(doc, level, error))
@@ -251,7 +251,8 @@ bool vimo_LevelJsonData::loadFromText(const std::string& text, const std::string
 
     spawnChances.clear();
     for (const OBJ& kind : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData())
-        if (const Value* v = member(*level.spawn, kind.key().c_str())) spawnChances.push_back({kind.key(), v->GetInt()});
+        if (const Value* v = member(*level.spawn, kind.key().c_str()))
+            spawnChances.push_back({kind.key(), v->GetInt()});
     actionChances.clear();
     for (const ObjAction& action : vimo_ActionCsvData::SharedActionData()->GetActionData())
         if (const Value* v = member(*level.actions, action.key().c_str()))

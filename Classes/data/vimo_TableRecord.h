@@ -25,7 +25,8 @@ public:
     bool isYes(int column) const { return (*this)[column] == "Y"; }
 
     void readRow(const HCSVFile& file, unsigned row) {
-        for (size_t i = 0; i < kFieldCount; ++i) fields[i] = file.getData(row, static_cast<unsigned>(kColumns[i]));
+        for (size_t i = 0; i < kFieldCount; ++i)
+            fields[i] = file.getData(row, static_cast<unsigned>(kColumns[i]));
     }
     // Tests and tools build records by hand.
     void set(int column, const std::string& text) {

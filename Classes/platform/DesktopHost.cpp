@@ -7,12 +7,15 @@ DesktopHost& DesktopHost::instance() {
     return host;
 }
 
-DesktopHost::DesktopHost() { reset(); }
+DesktopHost::DesktopHost() {
+    reset();
+}
 
 void DesktopHost::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.clear();
-    answers_ = {{"hasIcon", false}, {"usableNativeAds", false}, {"callIsVideoReady", true}, {"hasOffer", false}};
+    answers_ = {
+        {"hasIcon", false}, {"usableNativeAds", false}, {"callIsVideoReady", true}, {"hasOffer", false}};
     videoCoins_ = 20;
 }
 

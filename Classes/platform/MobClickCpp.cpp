@@ -72,7 +72,8 @@ void record(std::string name, std::vector<HostCall::Arg> args) {
 
 void MobClickCpp::doNotCallItFromYourCode(const std::string& appKey, const std::string& channel) {
     // The application key is a secret of the build: only whether one was given is recorded.
-    record("doNotCallItFromYourCode", {appKey.empty() ? std::string("(no key)") : std::string("(key set)"), channel});
+    record("doNotCallItFromYourCode",
+           {appKey.empty() ? std::string("(no key)") : std::string("(key set)"), channel});
 }
 
 void MobClickCpp::mainloop(float dt) {
@@ -81,11 +82,21 @@ void MobClickCpp::mainloop(float dt) {
     r.ticked += dt;
 }
 
-void MobClickCpp::applicationDidEnterBackground() { record("applicationDidEnterBackground", {}); }
-void MobClickCpp::applicationWillEnterForeground() { record("applicationWillEnterForeground", {}); }
-void MobClickCpp::startLevel(const std::string& level) { record("startLevel", {level}); }
-void MobClickCpp::finishLevel(const std::string& level) { record("finishLevel", {level}); }
-void MobClickCpp::failLevel(const std::string& level) { record("failLevel", {level}); }
+void MobClickCpp::applicationDidEnterBackground() {
+    record("applicationDidEnterBackground", {});
+}
+void MobClickCpp::applicationWillEnterForeground() {
+    record("applicationWillEnterForeground", {});
+}
+void MobClickCpp::startLevel(const std::string& level) {
+    record("startLevel", {level});
+}
+void MobClickCpp::finishLevel(const std::string& level) {
+    record("finishLevel", {level});
+}
+void MobClickCpp::failLevel(const std::string& level) {
+    record("failLevel", {level});
+}
 
 void MobClickCpp::setLogDirectory(const std::string& dir) {
     Recorder& r = recorder();

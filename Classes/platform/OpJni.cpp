@@ -40,8 +40,10 @@ bool callHost(const char* cls, const char* method, const char* signature, Answer
         for (const HostCall::Arg& a : args) jargs.push_back(toJavaArg(a));
         bool result = false;
         int ignored = 0;
-        if (answer == Answer::Bool) return engine::jni::callStaticBoolean(cls, method, signature, result, jargs) && result;
-        if (answer == Answer::Int) return engine::jni::callStaticInt(cls, method, signature, ignored, jargs) && false;
+        if (answer == Answer::Bool)
+            return engine::jni::callStaticBoolean(cls, method, signature, result, jargs) && result;
+        if (answer == Answer::Int)
+            return engine::jni::callStaticInt(cls, method, signature, ignored, jargs) && false;
         engine::jni::callStaticVoid(cls, method, signature, jargs);
         return false;
     }
@@ -60,29 +62,51 @@ bool plugin(const char* method, const char* signature, Answer answer = Answer::N
 
 }  // namespace
 
-void OpJni::callBegin() { plugin("showLaunchAd", "()V"); }
-void OpJni::toaWakenCoin() { plugin("callOnRewardAwaken", "()V"); }
-void OpJni::callStartRewardAwaken() { plugin("callStartRewardAwaken", "()V"); }
-void OpJni::callOnBackPressed() { plugin("callOnBackPressed", "()Z", Answer::Bool); }
-void OpJni::callToMarket() { plugin("callViewInMarket", "()V"); }
-void OpJni::callShare() { plugin("callShare", "()V"); }
-bool OpJni::hasIcon() { return plugin("hasIcon", "()Z", Answer::Bool); }
+void OpJni::callBegin() {
+    plugin("showLaunchAd", "()V");
+}
+void OpJni::toaWakenCoin() {
+    plugin("callOnRewardAwaken", "()V");
+}
+void OpJni::callStartRewardAwaken() {
+    plugin("callStartRewardAwaken", "()V");
+}
+void OpJni::callOnBackPressed() {
+    plugin("callOnBackPressed", "()Z", Answer::Bool);
+}
+void OpJni::callToMarket() {
+    plugin("callViewInMarket", "()V");
+}
+void OpJni::callShare() {
+    plugin("callShare", "()V");
+}
+bool OpJni::hasIcon() {
+    return plugin("hasIcon", "()Z", Answer::Bool);
+}
 void OpJni::showIcon(float x, float y, float width, float height) {
     plugin("showIcon", "(FFFF)V", Answer::None,
-           {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)});
+           {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+            static_cast<double>(height)});
 }
-void OpJni::hiddenIcon() { plugin("hiddenIcon", "()V"); }
+void OpJni::hiddenIcon() {
+    plugin("hiddenIcon", "()V");
+}
 void OpJni::onEvent(const std::string& event, const std::string& label, int value) {
-    callHost(kEventClass, "onEvent", "(Ljava/lang/String;Ljava/lang/String;I)I", Answer::Int, {event, label, value});
+    callHost(kEventClass, "onEvent", "(Ljava/lang/String;Ljava/lang/String;I)I", Answer::Int,
+             {event, label, value});
 }
-void OpJni::mustbeShowInterstitial() { plugin("InterstitialForNecessary", "()V"); }
+void OpJni::mustbeShowInterstitial() {
+    plugin("InterstitialForNecessary", "()V");
+}
 void OpJni::callShowInterstitial(const std::string& place) {
     plugin("callShowInterstitial", "(Ljava/lang/String;)I", Answer::Int, {place});
 }
 void OpJni::callShowInterstitialByAfter(const std::string& place) {
     plugin("callShowInterstitialByAfter", "(Ljava/lang/String;)I", Answer::Int, {place});
 }
-bool OpJni::isNativeAdsAvailable() { return plugin("usableNativeAds", "()Z", Answer::Bool); }
+bool OpJni::isNativeAdsAvailable() {
+    return plugin("usableNativeAds", "()Z", Answer::Bool);
+}
 void OpJni::showNativeAdByPosin(float y) {
     plugin("showNativeAdByPostion", "(F)V", Answer::None, {static_cast<double>(y)});
 }
@@ -91,16 +115,28 @@ void OpJni::showNativeAdByUp() {
     plugin("showNativeAdByUp", "(II)V", Answer::None,
            {static_cast<int>(visible.width), static_cast<int>(visible.height)});
 }
-void OpJni::hiddenNativeAd() { plugin("concealNativeAd", "()V"); }
-void OpJni::giftAd() { plugin("getGiftAd", "()V"); }
+void OpJni::hiddenNativeAd() {
+    plugin("concealNativeAd", "()V");
+}
+void OpJni::giftAd() {
+    plugin("getGiftAd", "()V");
+}
 bool OpJni::callIsVideoReady() {
     _isVideoReady = plugin("callIsVideoReady", "()Z", Answer::Bool);
     return _isVideoReady;
 }
-bool OpJni::hasOffer() { return plugin("hasOffer", "()Z", Answer::Bool); }
-void OpJni::callVideoPlay() { plugin("callVideoPlay", "()V"); }
-void OpJni::callOfferWall() { plugin("callOferrwallPlay", "()V"); }
-void OpJni::setLevel(int level) { plugin("setLevel", "(I)V", Answer::None, {level}); }
+bool OpJni::hasOffer() {
+    return plugin("hasOffer", "()Z", Answer::Bool);
+}
+void OpJni::callVideoPlay() {
+    plugin("callVideoPlay", "()V");
+}
+void OpJni::callOfferWall() {
+    plugin("callOferrwallPlay", "()V");
+}
+void OpJni::setLevel(int level) {
+    plugin("setLevel", "(I)V", Answer::None, {level});
+}
 void OpJni::umengStartLevel(int) {}
 void OpJni::umengFialLevel(int) {}
 
@@ -122,7 +158,9 @@ void OpJni::coinsReward(int coins) {
     if (offer && g_reviveVideoWatched) g_reviveVideoWatched(offer);
 }
 
-void OpJni::paySucc(const std::string& productId) { LOG_INFO("paySucc: product %s", productId.c_str()); }
+void OpJni::paySucc(const std::string& productId) {
+    LOG_INFO("paySucc: product %s", productId.c_str());
+}
 
 void OpJni::postCoinsReward(int coins) {
     engine::Director::instance().runOnMainThread([coins] { OpJni::coinsReward(coins); });
@@ -132,13 +170,17 @@ void OpJni::postPaySucc(const std::string& productId) {
     engine::Director::instance().runOnMainThread([productId] { OpJni::paySucc(productId); });
 }
 
-void OpJni::setRewardPopupOpener(std::function<void(int)> opener) { g_rewardPopupOpener = std::move(opener); }
+void OpJni::setRewardPopupOpener(std::function<void(int)> opener) {
+    g_rewardPopupOpener = std::move(opener);
+}
 
 void OpJni::setReviveVideoWatched(std::function<void(engine::Node*)> handler) {
     g_reviveVideoWatched = std::move(handler);
 }
 
-std::vector<HostCall> OpJni::drainHostCalls() { return DesktopHost::instance().drainCalls(); }
+std::vector<HostCall> OpJni::drainHostCalls() {
+    return DesktopHost::instance().drainCalls();
+}
 
 #ifdef VIMO_WITH_JNI
 
@@ -147,11 +189,14 @@ extern "C" JNIEXPORT void JNICALL Java_com_trelmowplugin_OpMain_coinsReward(JNIE
     OpJni::postCoinsReward(coins);
 }
 
-extern "C" JNIEXPORT void JNICALL Java_com_trelmowplugin_OpMain_paySucc(JNIEnv* env, jclass, jstring productId) {
+extern "C" JNIEXPORT void JNICALL Java_com_trelmowplugin_OpMain_paySucc(JNIEnv* env, jclass,
+                                                                        jstring productId) {
     OpJni::postPaySucc(engine::jni::toStdString(env, productId));
 }
 
-bool OpJni::usesJavaVM() { return engine::jni::getJavaVM() != nullptr; }
+bool OpJni::usesJavaVM() {
+    return engine::jni::getJavaVM() != nullptr;
+}
 
 bool OpJni::registerNatives() {
     static const JNINativeMethod kMethods[] = {
@@ -165,7 +210,11 @@ bool OpJni::registerNatives() {
 
 #else
 
-bool OpJni::usesJavaVM() { return false; }
-bool OpJni::registerNatives() { return false; }
+bool OpJni::usesJavaVM() {
+    return false;
+}
+bool OpJni::registerNatives() {
+    return false;
+}
 
 #endif

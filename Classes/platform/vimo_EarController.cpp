@@ -2,9 +2,9 @@
 
 #include <sys/time.h>
 
-#include <random>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <random>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -68,7 +68,9 @@ void vimo_EarController::setRandom(std::function<int()> draw) {
     randomFn() = draw ? std::move(draw) : std::function<int()>(draw0to49);
 }
 
-void vimo_EarController::clearThrottle() { throttle().clear(); }
+void vimo_EarController::clearThrottle() {
+    throttle().clear();
+}
 
 void vimo_EarController::InitSoundData(const std::string& path) {
     loadFromText(engine::Files::instance().readAll(path), path);
@@ -91,7 +93,8 @@ bool vimo_EarController::loadFromText(const std::string& text, const std::string
     bool skipped = false;
     for (const rapidjson::Value& entry : doc["soundUrl"].GetArray()) {
         // Only an entry's first member names a sound; the first entry of a name wins.
-        if (!entry.IsObject() || entry.MemberBegin() == entry.MemberEnd() || !entry.MemberBegin()->value.IsString()) {
+        if (!entry.IsObject() || entry.MemberBegin() == entry.MemberEnd() ||
+            !entry.MemberBegin()->value.IsString()) {
             skipped = true;
             continue;
         }
@@ -99,7 +102,9 @@ bool vimo_EarController::loadFromText(const std::string& text, const std::string
         names_.emplace(std::string(first.name.GetString(), first.name.GetStringLength()),
                        std::string(first.value.GetString(), first.value.GetStringLength()));
     }
-    if (skipped) LOG_ONCE(engine::LogLevel::Error, "%s: entries of \"soundUrl\" that name no sound were skipped", fileName.c_str());
+    if (skipped)
+        LOG_ONCE(engine::LogLevel::Error, "%s: entries of \"soundUrl\" that name no sound were skipped",
+                 fileName.c_str());
     return true;
 }
 
@@ -113,7 +118,8 @@ bool vimo_EarController::throttled(const std::string& path) const {
     if (it == throttle().end()) return false;
     const int32_t r = randomFn()();
     // Elapsed time on the 31-bit clock, so the wrap-around every 24.8 days does not silence a file.
-    const int32_t elapsed = static_cast<int32_t>((static_cast<uint32_t>(clockFn()()) - static_cast<uint32_t>(it->second)) & 0x7fffffffu);
+    const int32_t elapsed = static_cast<int32_t>(
+        (static_cast<uint32_t>(clockFn()()) - static_cast<uint32_t>(it->second)) & 0x7fffffffu);
     return elapsed <= kThrottleBaseMs + r;
 }
 

@@ -11,9 +11,13 @@ namespace {
 
 UserData* g_instance = nullptr;
 
-engine::Settings& store() { return engine::Settings::instance(); }
+engine::Settings& store() {
+    return engine::Settings::instance();
+}
 
-std::string levelKey(const char* pattern, int level) { return engine::format(pattern, level); }
+std::string levelKey(const char* pattern, int level) {
+    return engine::format(pattern, level);
+}
 
 const char* const kLevelScore = "LEVEL_SCORE_%d";
 const char* const kLevelHighScore = "LEVEL_HIGH_SCORE_%d";
@@ -86,7 +90,9 @@ void UserData::SetLevelScore(int level, int score) {
     if (score >= GetLevelHighScore(level)) SetLevelHighScore(level, score);
 }
 
-int UserData::GetLevelScore(int level) const { return GetValueByKey(levelKey(kLevelScore, level), "0"); }
+int UserData::GetLevelScore(int level) const {
+    return GetValueByKey(levelKey(kLevelScore, level), "0");
+}
 
 void UserData::SetLevelHighScore(int level, int score) {
     SetValueByKey(levelKey(kLevelHighScore, level), std::to_string(score));
@@ -100,7 +106,9 @@ void UserData::SetLevelStarNum(int level, int stars) {
     SetValueByKey(levelKey(kLevelStar, level), std::to_string(stars));
 }
 
-int UserData::GetLevelStarNum(int level) const { return GetValueByKey(levelKey(kLevelStar, level), "0"); }
+int UserData::GetLevelStarNum(int level) const {
+    return GetValueByKey(levelKey(kLevelStar, level), "0");
+}
 
 void UserData::SetUnlockLevel(int level) {
     if (level <= GetUnlockLevel()) return;
@@ -108,9 +116,13 @@ void UserData::SetUnlockLevel(int level) {
     OpJni::onEvent("max_unlock_level", "max_unlock_level", level);
 }
 
-int UserData::GetUnlockLevel() const { return GetValueByKey(kUnlockLevel, "0"); }
+int UserData::GetUnlockLevel() const {
+    return GetValueByKey(kUnlockLevel, "0");
+}
 
-int UserData::getLevelLoseTimes(int level) const { return store().getInt(levelKey(kLoseTimes, level), 0); }
+int UserData::getLevelLoseTimes(int level) const {
+    return store().getInt(levelKey(kLoseTimes, level), 0);
+}
 
 void UserData::setLevelLoseTimes(int level, int count) {
     if (getLevelLoseTimes(level) >= kLoseTimesWriteLimit) return;
@@ -118,20 +130,30 @@ void UserData::setLevelLoseTimes(int level, int count) {
     store().flush();
 }
 
-void UserData::SetLevelMode(int value) { SetValueByKey("LEVEL_MODE", std::to_string(value)); }
+void UserData::SetLevelMode(int value) {
+    SetValueByKey("LEVEL_MODE", std::to_string(value));
+}
 
-void UserData::EndGameState(int value) { SetValueByKey("EndGameState", std::to_string(value)); }
+void UserData::EndGameState(int value) {
+    SetValueByKey("EndGameState", std::to_string(value));
+}
 
-void UserData::SetAddProbability(int value) { SetValueByKey("AddProbability", std::to_string(value)); }
+void UserData::SetAddProbability(int value) {
+    SetValueByKey("AddProbability", std::to_string(value));
+}
 
-bool UserData::GetIsSoundOn() const { return store().getBool("SOUND_ON", true); }
+bool UserData::GetIsSoundOn() const {
+    return store().getBool("SOUND_ON", true);
+}
 
 void UserData::SetIsSoundOn(bool on) {
     store().setBool("SOUND_ON", on);
     store().flush();
 }
 
-bool UserData::GetIsMusicOn() const { return store().getBool("MUSIC_ON", true); }
+bool UserData::GetIsMusicOn() const {
+    return store().getBool("MUSIC_ON", true);
+}
 
 void UserData::SetIsMusicOn(bool on) {
     store().setBool("MUSIC_ON", on);

@@ -32,9 +32,15 @@ std::vector<jvalue> toJava(JNIEnv* env, const std::vector<Arg>& args, std::vecto
     for (size_t k = 0; k < args.size(); ++k) {
         const Arg& a = args[k];
         switch (a.kind) {
-            case Arg::Kind::Int: values[k].i = a.i; break;
-            case Arg::Kind::Float: values[k].f = a.f; break;
-            case Arg::Kind::Bool: values[k].z = a.b; break;
+            case Arg::Kind::Int:
+                values[k].i = a.i;
+                break;
+            case Arg::Kind::Float:
+                values[k].f = a.f;
+                break;
+            case Arg::Kind::Bool:
+                values[k].z = a.b;
+                break;
             case Arg::Kind::String: {
                 jstring s = env->NewStringUTF(a.s.c_str());
                 locals.push_back(s);
@@ -55,8 +61,8 @@ void releaseArgs(JNIEnv* env, std::vector<jobject>& locals) {
 // Looks the method up, converts the arguments, runs `invoke`, releases what was created and clears
 // anything the Java side threw.
 template <class Invoke>
-bool invokeStatic(const char* className, const char* name, const char* signature, const std::vector<Arg>& args,
-                  Invoke invoke) {
+bool invokeStatic(const char* className, const char* name, const char* signature,
+                  const std::vector<Arg>& args, Invoke invoke) {
     StaticMethod m;
     if (!getStaticMethod(m, className, name, signature)) return false;
     std::vector<jobject> locals;
@@ -74,7 +80,9 @@ void setJavaVM(JavaVM* vm) {
     g_vm = vm;
 }
 
-JavaVM* getJavaVM() { return g_vm; }
+JavaVM* getJavaVM() {
+    return g_vm;
+}
 
 JNIEnv* getEnv() {
     if (!g_vm) return nullptr;
@@ -130,9 +138,11 @@ bool registerNatives(const char* className, const JNINativeMethod* methods, int 
     return !clearException(env) && rc == JNI_OK;
 }
 
-bool callStaticVoid(const char* className, const char* name, const char* signature, const std::vector<Arg>& args) {
-    return invokeStatic(className, name, signature, args,
-                        [](StaticMethod& m, const jvalue* v) { m.env->CallStaticVoidMethodA(m.cls, m.id, v); });
+bool callStaticVoid(const char* className, const char* name, const char* signature,
+                    const std::vector<Arg>& args) {
+    return invokeStatic(className, name, signature, args, [](StaticMethod& m, const jvalue* v) {
+        m.env->CallStaticVoidMethodA(m.cls, m.id, v);
+    });
 }
 
 bool callStaticBoolean(const char* className, const char* name, const char* signature, bool& result,
