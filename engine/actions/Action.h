@@ -14,6 +14,10 @@ class Node;
 // finished in the first frame where the time since t reaches d (within 1e-4 s). Instant steps of a
 // sequence run in the same frame as the step before them ends. An action started from another action's
 // callback counts from that moment, so it loses no frame.
+//
+// In frames of 1/60 s: run during frame N (touch, key, timer, or another action's call back), a 0.5 s
+// action is done in frame N + 30. Run between frames (before frame 1, or by the script runner), it is
+// done in the 30th frame that follows. A node's waiting actions count from when it enters the stage.
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;

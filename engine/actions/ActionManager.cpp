@@ -41,8 +41,22 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     Entry entry;
     entry.action = action;
-    entry.addedInPass = inUpdate_ ? pass_ : 0;
+    entry.zeroStepPass = startPassForNow();
     e->actions.push_back(std::move(entry));
+}
+
+uint64_t ActionManager::startPassForNow() const {
+    if (inUpdate_) return pass_;
+    if (inFrame_) return pass_ + 1;
+    return 0;
+}
+
+void ActionManager::targetStartsTicking(const Node* target) {
+    Element* e = element(target);
+    if (!e) return;
+    uint64_t pass = startPassForNow();
+    for (auto& entry : e->actions)
+        if (!entry.started) entry.zeroStepPass = pass;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -119,15 +133,12 @@ void ActionManager::removeAll() {
 
 void ActionManager::stepEntry(Element& e, size_t i, float dt) {
     RefPtr<Action> action = e.actions[i].action;  // held: a callback may stop it or drop its node
-    bool late = !e.actions[i].started && e.actions[i].addedInPass != 0 && e.actions[i].addedInPass != pass_;
-    bool first = !e.actions[i].started;
+    bool startOnly = !e.actions[i].started && e.actions[i].zeroStepPass == pass_;
     e.actions[i].started = true;
-    if (first) {
-        action->step(0);
-        if (late && !action->isDone() && action->getTarget()) action->step(dt);
-    } else {
-        action->step(dt);
-    }
+    // Run during this frame before the pass: the frame's dt was spent before it existed, so its first
+    // step only sets the start state. Run at any other moment: its time counts from then, so this
+    // pass's dt is its first step.
+    action->step(startOnly ? 0 : dt);
     // The entry may have moved (the callback ran more actions on this node): find it again.
     for (auto& entry : e.actions) {
         if (entry.action != action) continue;
@@ -146,12 +157,7 @@ void ActionManager::update(float dt) {
         Element* e = elements_[k].get();
         if (e->dead) continue;
         RefPtr<Node> target = e->target;
-        if (!target->isTicking()) {
-            // A waiting action starts counting when its node starts ticking, not from when it was run.
-            for (auto& entry : e->actions)
-                if (!entry.started) entry.addedInPass = 0;
-            continue;
-        }
+        if (!target->isTicking()) continue;
         for (size_t i = 0; i < e->actions.size(); ++i) {
             if (e->actions[i].removed) continue;
             stepEntry(*e, i, dt);
@@ -159,6 +165,7 @@ void ActionManager::update(float dt) {
         }
     }
     inUpdate_ = false;
+    inFrame_ = false;
     compact();
 }
 

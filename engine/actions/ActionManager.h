@@ -34,14 +34,22 @@ public:
 
     void update(float dt);
 
+    // The Director calls this at the start of each frame: actions run from now until this frame's pass
+    // (by touches, keys, timers) take their dt-0 start step in this pass. Actions run at any other
+    // moment (between frames, or by a call back during the pass) take the start step and then the next
+    // frame's dt, so their time counts from the moment they were run.
+    void beginFrame() { inFrame_ = true; }
+    // A node came on the stage or was resumed: its waiting actions count from now.
+    void targetStartsTicking(const Node* target);
+
 private:
     struct Entry {
         RefPtr<Action> action;
         bool started = false;
         bool removed = false;
-        // The pass during which it was added (0 outside a pass); one that the pass had already gone
-        // by starts in the next pass with that frame's dt, so a callback-started action loses no frame.
-        uint64_t addedInPass = 0;
+        // The pass whose dt is already spent when the action was run: in that pass it takes only its
+        // dt-0 start step. In any later pass it takes the start step and that pass's dt.
+        uint64_t zeroStepPass = 0;
     };
     struct Element {
         RefPtr<Node> target;
@@ -55,8 +63,10 @@ private:
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;
+    uint64_t startPassForNow() const;
     uint64_t pass_ = 0;
     bool inUpdate_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -279,6 +279,7 @@ void Director::drawFrame(float dt) {
     totalTime_ += dt;
     ++frames_;
     impl_->scheduler.beginFrame();
+    impl_->actions.beginFrame();
     runQueuedWork();
     deliverInput();
     impl_->scheduler.update(dt);

@@ -73,6 +73,14 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
     return find(target, key) != nullptr;
 }
 
+void Scheduler::targetStartsTicking(const Node* target) {
+    if (!inFrame_ || inUpdate_) return;
+    for (auto& t : timers_)
+        if (t.target.get() == target) t.fresh = true;
+    for (auto& u : updates_)
+        if (u.target.get() == target) u.fresh = true;
+}
+
 void Scheduler::pauseTarget(Node* target) {
     if (!isTargetPaused(target)) paused_.push_back(target);
 }

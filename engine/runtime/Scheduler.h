@@ -48,6 +48,9 @@ public:
     // Marks the start of a frame: timers and updates added from now until the end of this frame's pass
     // (from touches, keys or callbacks) first count the next frame's dt.
     void beginFrame() { inFrame_ = true; }
+    // A node came on the stage or was resumed during a frame before the timers ran: its timers count
+    // from the next frame, as if they had been scheduled now.
+    void targetStartsTicking(const Node* target);
     // Drops every timer and update (a fresh game for the next test).
     void removeAll();
     size_t timerCount() const;

@@ -266,6 +266,7 @@ void Node::onEnter() {
     RefPtr<Node> keep(this);
     transitionFinished_ = false;
     running_ = true;
+    startTicking();
     auto copy = getChildren();
     for (auto& child : copy)
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -355,8 +356,17 @@ bool Node::isScheduled(const std::string& key) const {
 void Node::pause() {
     paused_ = true;
 }
+
 void Node::resume() {
+    if (!paused_) return;
     paused_ = false;
+    startTicking();
+}
+
+void Node::startTicking() {
+    if (!isTicking()) return;
+    scheduler().targetStartsTicking(this);
+    actions().targetStartsTicking(this);
 }
 
 bool Node::isTicking() const {

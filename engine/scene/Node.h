@@ -155,6 +155,7 @@ protected:
 
 private:
     void detachChild(Node* child, bool cleanup);
+    void startTicking();
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenSorted_ = true;
