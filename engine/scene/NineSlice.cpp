@@ -50,13 +50,18 @@ void NineSlice::draw(Renderer& renderer, const Affine& transform, const DrawStat
     float ys[4] = {0, bottom * ky, s.height - top * ky, s.height};  // from the bottom
     float us[4] = {0, left / p.width, (p.width - right) / p.width, 1};
     float vs[4] = {1, (p.height - bottom) / p.height, top / p.height, 0};  // texture rows run downwards
+    float halfU = 0.5f / p.width, halfV = 0.5f / p.height;
     Color4B color = drawColor(state);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Rect local(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
             if (local.size.width <= 0 || local.size.height <= 0) continue;
-            renderer.drawRect(texture_.get(), transform, local, us[col], vs[row], us[col + 1], vs[row + 1],
-                              color, BlendFunc::alphaBlend());
+            // Half a texel in from each inner cut, so smooth filtering never blends a part with its
+            // neighbour.
+            float u0 = us[col] + (col > 0 ? halfU : 0), u1 = us[col + 1] - (col < 2 ? halfU : 0);
+            float v0 = vs[row] - (row > 0 ? halfV : 0), v1 = vs[row + 1] + (row < 2 ? halfV : 0);
+            renderer.drawRect(texture_.get(), transform, local, u0, v0, u1, v1, color,
+                              BlendFunc::alphaBlend());
         }
     }
 }

@@ -1,0 +1,260 @@
+#include <filesystem>
+
+#include "GoldenFixture.h"
+#include "TestPictures.h"
+#include "engine/scene/AtlasLabel.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
+
+namespace goldentest {
+namespace {
+
+using namespace engine;
+
+RefPtr<Sprite> quadrantSprite(float x, float y) {
+    RefPtr<Sprite> s = Sprite::createWithTexture(quadrants());
+    s->setPosition(x, y);
+    return s;
+}
+
+TEST_F(GoldenTest, SpritesKeepOrientationTintAndOpacity) {
+    RefPtr<Node> root = Node::create();
+    RefPtr<ColorLayer> white = ColorLayer::create({255, 255, 255, 255}, 256, 80);
+    root->addChild(white);
+    root->addChild(quadrantSprite(48, 200));  // plain
+    RefPtr<Sprite> tinted = quadrantSprite(128, 200);
+    tinted->setColor({255, 128, 0});
+    root->addChild(tinted);
+    RefPtr<Sprite> flipped = quadrantSprite(208, 200);
+    flipped->setFlippedX(true);
+    root->addChild(flipped);
+    RefPtr<Sprite> faded = quadrantSprite(128, 40);  // half opacity over the white strip
+    faded->setOpacity(128);
+    root->addChild(faded);
+    // Opacity cascades: a half-opaque parent halves a half-opaque child again.
+    RefPtr<Node> parent = Node::create();
+    parent->setOpacity(128);
+    RefPtr<Sprite> child = quadrantSprite(208, 40);
+    child->setOpacity(128);
+    parent->addChild(child);
+    root->addChild(parent);
+
+    Image img = render(root);
+    expectPixel(img, 30, 220, 255, 0, 0);      // plain: top-left red
+    expectPixel(img, 66, 180, 255, 255, 255);  // plain: bottom-right white
+    expectPixel(img, 146, 180, 255, 128, 0);   // tint multiplies white
+    expectPixel(img, 110, 220, 255, 0, 0);     // tint keeps red
+    expectPixel(img, 190, 220, 0, 255, 0);     // mirrored: green now top-left
+    expectPixel(img, 110, 20, 128, 128, 255);  // half-opaque blue over white
+    expectPixel(img, 190, 20, 192, 192, 255);  // quarter-opaque blue over white
+    expectMatchesGolden(img, "sprites");
+}
+
+TEST_F(GoldenTest, InvertedClippingWithThresholdZeroCutsEveryPixelWithAlpha) {
+    RefPtr<Node> root = Node::create();
+    root->addChild(ColorLayer::create({90, 90, 90, 255}, 256, 256));
+    // Left: inverted with threshold 0: the disc and its faint ring both cut the green away.
+    // Right: not inverted, threshold 0.5: only the opaque disc shows the green.
+    for (int side = 0; side < 2; ++side) {
+        RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+        RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+        clip->setInverted(side == 0);
+        clip->setAlphaThreshold(side == 0 ? 0.0f : 0.5f);
+        clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 256));
+        clip->setPosition(side * 128, 0);
+        stencil->setPosition(64, 128);
+        root->addChild(clip);
+    }
+    Image img = render(root);
+    expectPixel(img, 64, 128, 90, 90, 90);   // inverted: hole at the disc
+    expectPixel(img, 64, 168, 90, 90, 90);   // inverted: hole at the faint ring too
+    expectPixel(img, 64, 240, 0, 200, 0);    // inverted: green outside
+    expectPixel(img, 192, 128, 0, 200, 0);   // normal: green in the disc
+    expectPixel(img, 192, 168, 90, 90, 90);  // normal, threshold 0.5: the faint ring does not count
+    expectPixel(img, 192, 240, 90, 90, 90);  // normal: nothing outside
+    EXPECT_EQ(renderer().stencilDepth(), 0);
+    expectMatchesGolden(img, "clipping");
+}
+
+TEST_F(GoldenTest, RenderTextureShownUprightByRotatingAndMirroring) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(128, 128);
+    rt->beginWithClear(0, 0, 0, 0);
+    RefPtr<Sprite> picture = quadrantSprite(40, 88);  // off-centre, so a wrong flip shows
+    rt->visitNode(picture);
+    rt->end();
+
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> recipe = Sprite::createWithTexture(rt->getTexture());
+    recipe->setRotation(180);
+    recipe->setFlippedX(true);
+    recipe->setPosition(64, 128);
+    root->addChild(recipe);
+    rt->setPosition(192, 128);  // the render texture's own picture is already upright
+    root->addChild(rt);
+
+    Image img = render(root);
+    // The quadrant picture sits at (40, 88) of the 128 x 128 texture, whose lower-left is at (0, 64) here.
+    expectPixel(img, 0 + 24, 64 + 104, 255, 0, 0);     // top-left red
+    expectPixel(img, 0 + 56, 64 + 72, 255, 255, 255);  // bottom-right white
+    expectPixel(img, 0 + 100, 64 + 20, 0, 0, 0);       // empty part stays clear
+    expectPixel(img, 128 + 24, 64 + 104, 255, 0, 0);
+    expectPixel(img, 128 + 56, 64 + 72, 255, 255, 255);
+    expectMatchesGolden(img, "render_texture");
+}
+
+TEST_F(GoldenTest, RadialProgressAt25And50And99Percent) {
+    RefPtr<Node> root = Node::create();
+    const float percents[3] = {25, 50, 99};
+    for (int i = 0; i < 3; ++i) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(solid(64, 64, {255, 200, 0, 255}));
+        RefPtr<ProgressTimer> p = ProgressTimer::create(s);
+        p->setType(ProgressTimer::Type::Radial);
+        p->setPercentage(percents[i]);
+        p->setPosition(48 + i * 80, 128);
+        root->addChild(p);
+    }
+    RefPtr<Sprite> s = Sprite::createWithTexture(solid(64, 64, {0, 200, 255, 255}));
+    RefPtr<ProgressTimer> reversed = ProgressTimer::create(s);
+    reversed->setReverseDirection(true);
+    reversed->setPercentage(25);
+    reversed->setPosition(48, 40);
+    root->addChild(reversed);
+
+    Image img = render(root);
+    // 25%: only the quarter from 12 to 3 o'clock.
+    expectPixel(img, 48 + 16, 128 + 16, 255, 200, 0);
+    expectPixel(img, 48 - 16, 128 + 16, 0, 0, 0);
+    expectPixel(img, 48 + 16, 128 - 16, 0, 0, 0);
+    // 50%: the right half.
+    expectPixel(img, 128 + 16, 128 - 16, 255, 200, 0);
+    expectPixel(img, 128 - 16, 128 - 16, 0, 0, 0);
+    // 99%: everything but a sliver left of 12 o'clock.
+    expectPixel(img, 208 - 16, 128 + 16, 255, 200, 0);
+    expectPixel(img, 208 - 1, 128 + 30, 0, 0, 0);
+    // Reversed 25%: the quarter from 12 to 9 o'clock.
+    expectPixel(img, 48 - 16, 40 + 16, 0, 200, 255);
+    expectPixel(img, 48 + 16, 40 + 16, 0, 0, 0);
+    expectMatchesGolden(img, "progress_radial");
+}
+
+TEST_F(GoldenTest, AtlasLabelDrawsGlyphsAfterNine) {
+    TextureCache::instance().addTexture("golden/digits.png", digitSheet());
+    RefPtr<AtlasLabel> label = AtlasLabel::create("0;1500", "golden/digits.png", 16, 24, '0');
+    label->setPosition(20, 100);
+    label->setScale(2);
+    RefPtr<Node> root = Node::create();
+    root->addChild(label);
+    ASSERT_EQ(label->getContentSize(), Size(96, 24));
+
+    Image img = render(root);
+    const int cells[6] = {0, 11, 1, 5, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        Rgba c = digitColour(cells[i]);
+        expectPixel(img, 20 + i * 32 + 16, 100 + 24, c.r, c.g, c.b);
+    }
+    expectMatchesGolden(img, "atlas_label");
+}
+
+TEST_F(GoldenTest, NineSliceKeepsCornersAndStretchesTheRest) {
+    RefPtr<NineSlice> box = NineSlice::createWithTexture(ninePatch(), Rect(10, 10, 10, 10));
+    box->setPreferredSize({200, 100});
+    box->setPosition(128, 128);
+    RefPtr<Node> root = Node::create();
+    root->addChild(box);
+
+    Image img = render(root);
+    // The box spans (28..228, 78..178).
+    expectPixel(img, 33, 83, 255, 0, 0);    // corner
+    expectPixel(img, 42, 92, 0, 0, 255);    // just inside a corner: the centre, not a stretched corner
+    expectPixel(img, 128, 83, 0, 255, 0);   // bottom edge
+    expectPixel(img, 33, 128, 0, 255, 0);   // left edge
+    expectPixel(img, 128, 128, 0, 0, 255);  // centre
+    expectPixel(img, 223, 173, 255, 0, 0);  // opposite corner
+    expectPixel(img, 128, 60, 0, 0, 0);     // outside
+    expectMatchesGolden(img, "nine_slice");
+}
+
+TEST_F(GoldenTest, TrueTypeTextWrapsInItsBox) {
+    RefPtr<TextLabel> text = TextLabel::create("Vimo wraps these words inside a box", "DejaVuSans.ttf", 24,
+                                               {150, 120}, TextHAlign::Left, TextVAlign::Top);
+    text->setTextColor({255, 230, 120, 255});
+    text->setPosition(128, 128);
+    RefPtr<Node> root = Node::create();
+    root->addChild(ColorLayer::create({30, 30, 80, 255}, 256, 256));
+    root->addChild(text);
+    EXPECT_EQ(text->getContentSize(), Size(150, 120));
+    EXPECT_GE(text->lineCount(), 3);
+
+    Image img = render(root);
+    // Nothing is drawn outside the box.
+    for (int x = 0; x < 256; x += 4) expectPixel(img, x, 20, 30, 30, 80, 0);
+    expectMatchesGolden(img, "text_wrapped");
+}
+
+TEST_F(GoldenTest, ScrollViewClipsItsContentToTheView) {
+    RefPtr<Node> content = ColorLayer::create({200, 0, 0, 255}, 100, 400);
+    RefPtr<ScrollView> view = ScrollView::create({100, 100}, content);
+    view->setPosition(50, 50);
+    view->setContentOffset({0, -100});
+    RefPtr<Node> root = Node::create();
+    root->addChild(view);
+    Image img = render(root);
+    expectPixel(img, 100, 100, 200, 0, 0);
+    expectPixel(img, 100, 170, 0, 0, 0);  // content goes on above the view, but is clipped
+    expectPixel(img, 100, 40, 0, 0, 0);
+}
+
+TEST_F(GoldenTest, ManySpritesOfOneTextureDrawInOneCall) {
+    RefPtr<Texture> piece = solid(16, 16, {255, 255, 255, 255});
+    RefPtr<Texture> other = solid(16, 16, {255, 0, 0, 255});
+    RefPtr<Node> sameTexture = Node::create();
+    RefPtr<Node> alternating = Node::create();
+    for (int i = 0; i < 81; ++i) {
+        float x = float(20 + (i % 9) * 24), y = float(20 + (i / 9) * 24);
+        RefPtr<Sprite> a = Sprite::createWithTexture(piece);
+        a->setPosition(x, y);
+        a->setRotation(float(i * 7));  // the transform does not split a batch
+        sameTexture->addChild(a);
+        RefPtr<Sprite> b = Sprite::createWithTexture(i % 2 ? piece : other);
+        b->setPosition(x, y);
+        alternating->addChild(b);
+    }
+    render(sameTexture);
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 1);
+    render(alternating);
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 81);
+}
+
+TEST_F(GoldenTest, ScreenshotWritesTheDirectorsFrame) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<ColorLayer> top = ColorLayer::create({0, 0, 255, 255}, 720, 640);
+    top->setPosition(0, 640);
+    scene->addChild(top);
+    d.runWithScene(scene);
+    d.drawFrame(1.0f / 60);
+    std::string path = std::string(VIMO_BUILD_DIR) + "/golden/screenshot.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer().screenshot(path));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 1280);
+    EXPECT_EQ(px[2], 255) << "the file's first row is the top of the screen";
+    EXPECT_EQ(px[(size_t(h - 1) * size_t(w)) * 4 + 2], 0) << "and its last row the bottom";
+    stbi_image_free(px);
+    EXPECT_FALSE(renderer().screenshot("/nonexistent-dir/shot.png"));
+}
+
+}  // namespace
+}  // namespace goldentest
