@@ -1,5 +1,7 @@
 #include "platform/OpJni.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +57,11 @@ bool callHost(const char* cls, const char* method, const char* signature, Answer
     return DesktopHost::instance().call(method, std::move(args));
 }
 
+// Floats as the shortest decimal they print as, so the dump shows 0.1 rather than 0.10000000149.
+double decimal(float v) {
+    return std::round(static_cast<double>(v) * 1e6) / 1e6;
+}
+
 bool plugin(const char* method, const char* signature, Answer answer = Answer::None,
             std::vector<HostCall::Arg> args = {}) {
     return callHost(OpJni::kPluginClass, method, signature, answer, std::move(args));
@@ -84,9 +91,7 @@ bool OpJni::hasIcon() {
     return plugin("hasIcon", "()Z", Answer::Bool);
 }
 void OpJni::showIcon(float x, float y, float width, float height) {
-    plugin("showIcon", "(FFFF)V", Answer::None,
-           {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
-            static_cast<double>(height)});
+    plugin("showIcon", "(FFFF)V", Answer::None, {decimal(x), decimal(y), decimal(width), decimal(height)});
 }
 void OpJni::hiddenIcon() {
     plugin("hiddenIcon", "()V");
@@ -108,7 +113,7 @@ bool OpJni::isNativeAdsAvailable() {
     return plugin("usableNativeAds", "()Z", Answer::Bool);
 }
 void OpJni::showNativeAdByPosin(float y) {
-    plugin("showNativeAdByPostion", "(F)V", Answer::None, {static_cast<double>(y)});
+    plugin("showNativeAdByPostion", "(F)V", Answer::None, {decimal(y)});
 }
 void OpJni::showNativeAdByUp() {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
