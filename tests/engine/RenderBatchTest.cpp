@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "RenderRecorder.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Sprite.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+RefPtr<Texture> blank(int w = 8, int h = 8) {
+    return Texture::createFromPixels(w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 255));
+}
+
+struct BatchCase {
+    const char* name;
+    std::function<void(Node& root, Texture* a, Texture* b)> build;
+    int expectedCalls;
+};
+
+class RenderBatchTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(RenderBatchTest, MergesOnlyQuadsThatShareTextureShaderAndBlend) {
+    RefPtr<Texture> a = blank(), b = blank();
+    RefPtr<Node> root = Node::create();
+    GetParam().build(*root, a, b);
+    RecordingRenderer r;
+    r.frame(*root);
+    EXPECT_EQ(r.drawCallsLastFrame(), GetParam().expectedCalls);
+    EXPECT_EQ(int(r.sent.size()), GetParam().expectedCalls);
+}
+
+void addSprites(Node& root, int n, const std::function<Texture*(int)>& textureOf,
+                const std::function<BlendFunc(int)>& blendOf = {}) {
+    for (int i = 0; i < n; ++i) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(textureOf(i));
+        s->setPosition(float(40 + (i % 9) * 80), float(40 + (i / 9) * 80));
+        s->setRotation(float(i));
+        if (blendOf) s->setBlendFunc(blendOf(i));
+        root.addChild(s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderBatchTest,
+    ::testing::Values(
+        BatchCase{"EightyOneSpritesOfOneTexture",
+                  [](Node& root, Texture* a, Texture*) { addSprites(root, 81, [a](int) { return a; }); }, 1},
+        BatchCase{"AlternatingTextures",
+                  [](Node& root, Texture* a, Texture* b) {
+                      addSprites(root, 81, [=](int i) { return i % 2 ? a : b; });
+                  },
+                  81},
+        BatchCase{"TwoRunsOfTextures",
+                  [](Node& root, Texture* a, Texture* b) {
+                      addSprites(root, 20, [=](int i) { return i < 10 ? a : b; });
+                  },
+                  2},
+        BatchCase{"BlendChangeSplits",
+                  [](Node& root, Texture* a, Texture*) {
+                      addSprites(
+                          root, 6, [a](int) { return a; },
+                          [](int i) { return i == 3 ? BlendFunc::eraser() : BlendFunc::alphaBlend(); });
+                  },
+                  3},
+        BatchCase{"ColourLayersShareOnePicture",
+                  [](Node& root, Texture*, Texture*) {
+                      for (int i = 0; i < 5; ++i)
+                          root.addChild(ColorLayer::create({10, 20, 30, 255}, 50, 50));
+                  },
+                  1},
+        BatchCase{"MissingPicturesDrawNothing",
+                  [](Node& root, Texture*, Texture*) {
+                      for (int i = 0; i < 5; ++i) root.addChild(Sprite::create());
+                  },
+                  0}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+TEST(RenderBatch, ABatchNeverAddressesMoreVerticesThanSixteenBitIndicesReach) {
+    RefPtr<Texture> t = blank();
+    RecordingRenderer r;
+    r.beginFrame({720, 1280}, {720, 1280});
+    for (int i = 0; i < 20000; ++i)
+        r.drawRect(t, Affine::identity(), Rect(0, 0, 1, 1), 0, 0, 1, 1, {}, BlendFunc::alphaBlend());
+    r.endFrame();
+    ASSERT_EQ(r.drawCallsLastFrame(), 2);
+    for (const auto& s : r.sent) EXPECT_LE(s.vertices.size(), 65536u);
+    EXPECT_EQ(r.sent[0].indexCount + r.sent[1].indexCount, 20000u * 6);
+}
+
+TEST(RenderBatch, ClippingAndScissorEndTheBatchBeforeThem) {
+    RefPtr<Texture> t = blank();
+    RecordingRenderer r;
+    auto quad = [&] {
+        r.drawRect(t, Affine::identity(), Rect(0, 0, 4, 4), 0, 0, 1, 1, {}, BlendFunc::alphaBlend());
+    };
+    r.beginFrame({720, 1280}, {720, 1280});
+    quad();
+    r.pushScissor({0, 0, 10, 10});
+    quad();
+    r.popScissor();
+    quad();
+    r.beginStencilWrite(0);
+    quad();
+    r.beginStencilContent(true);
+    quad();
+    r.endStencil();
+    r.endFrame();
+    ASSERT_EQ(r.drawCallsLastFrame(), 5);
+    EXPECT_EQ(r.sent[3].shader, Renderer::Shader::AlphaTest)
+        << "a stencil picture with a threshold is alpha-tested";
+    EXPECT_EQ(r.sent[4].shader, Renderer::Shader::Textured);
+    EXPECT_EQ(r.stencilDepth(), 0);
+}
+
+TEST(RenderBatch, TheLastFramesCountStaysReadableWhileTheNextIsDrawn) {
+    RefPtr<Texture> a = blank(), b = blank();
+    RecordingRenderer r;
+    r.beginFrame({720, 1280}, {720, 1280});
+    r.drawRect(a, Affine::identity(), Rect(0, 0, 1, 1), 0, 0, 1, 1, {}, BlendFunc::alphaBlend());
+    r.drawRect(b, Affine::identity(), Rect(0, 0, 1, 1), 0, 0, 1, 1, {}, BlendFunc::alphaBlend());
+    r.endFrame();
+    r.beginFrame({720, 1280}, {720, 1280});
+    r.drawRect(a, Affine::identity(), Rect(0, 0, 1, 1), 0, 0, 1, 1, {}, BlendFunc::alphaBlend());
+    EXPECT_EQ(r.drawCallsLastFrame(), 2);
+    r.endFrame();
+    EXPECT_EQ(r.drawCallsLastFrame(), 1);
+}
+
+// The vertices a sprite sends: its rectangle under its transform, with the part of the picture it shows.
+TEST(RenderBatch, SpriteQuadFollowsAnchorSubRectAndFlip) {
+    RefPtr<Texture> t = blank(64, 32);
+    RefPtr<Sprite> s = Sprite::createWithTexture(t, Rect(16, 0, 32, 16));
+    s->setPosition(100, 50);
+    ASSERT_EQ(s->getContentSize(), Size(32, 16));
+    RecordingRenderer r;
+    RefPtr<Node> root = Node::create();
+    root->addChild(s);
+    r.frame(*root);
+    ASSERT_EQ(r.sent.size(), 1u);
+    const auto& v = r.sent[0].vertices;  // bottom-left, bottom-right, top-left, top-right
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].x, 84);
+    EXPECT_FLOAT_EQ(v[0].y, 42);
+    EXPECT_FLOAT_EQ(v[3].x, 116);
+    EXPECT_FLOAT_EQ(v[3].y, 58);
+    EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(v[3].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.5f) << "the bottom edge samples the lower row of the part";
+    EXPECT_FLOAT_EQ(v[3].v, 0.0f);
+
+    s->setFlippedX(true);
+    s->setOpacity(128);
+    r.frame(*root);
+    const auto& f = r.sent[0].vertices;
+    EXPECT_FLOAT_EQ(f[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(f[3].u, 0.25f);
+    EXPECT_EQ(f[0].a, 128);
+}
+
+TEST(RenderBatch, RenderTexturePicturesDrawPremultiplied) {
+    RefPtr<Texture> target = Texture::createRenderTarget(16, 16);
+    RefPtr<Sprite> s = Sprite::createWithTexture(target);
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::premultiplied());
+    s->setOpacity(128);
+    s->setColor({255, 0, 0});
+    RecordingRenderer r;
+    RefPtr<Node> root = Node::create();
+    root->addChild(s);
+    r.frame(*root);
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].vertices[0].r, 128)
+        << "colour is multiplied by the opacity for premultiplied pictures";
+    EXPECT_EQ(r.sent[0].vertices[0].a, 128);
+}
+
+}  // namespace
+}  // namespace enginetest
