@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/storage/Files.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("vimo-files-" + std::to_string(::getpid()));
+        fs::create_directories(root / "vimo_GameCSV");
+        std::ofstream(root / "vimo_GameCSV" / "vimo_Grid.csv", std::ios::binary)
+            << std::string("a,b\n\0\xff", 6);
+        std::ofstream(root.parent_path() / ("secret-" + std::to_string(::getpid())), std::ios::binary)
+            << "nope";
+        saved = Files::instance().assetRoot();
+        Files::instance().setAssetRoot(root.string());
+        Log::resetOnce();
+        Log::setSink([this](LogLevel, const std::string& l) { logged.push_back(l); });
+    }
+    void TearDown() override {
+        Log::setSink({});
+        Files::instance().setAssetRoot(saved);
+        fs::remove_all(root);
+        fs::remove(root.parent_path() / ("secret-" + std::to_string(::getpid())));
+    }
+    fs::path root;
+    std::string saved;
+    std::vector<std::string> logged;
+};
+
+TEST_F(FilesTest, ReadsAWholeFileAsBytes) {
+    Files& f = Files::instance();
+    EXPECT_EQ(f.readAll("vimo_GameCSV/vimo_Grid.csv"), std::string("a,b\n\0\xff", 6));
+    EXPECT_TRUE(f.exists("vimo_GameCSV/vimo_Grid.csv"));
+    EXPECT_EQ(f.fullPath("vimo_GameCSV/vimo_Grid.csv"), (root / "vimo_GameCSV" / "vimo_Grid.csv").string());
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(FilesTest, MissingFileIsEmptyWithOneLogLineNamingIt) {
+    Files& f = Files::instance();
+    EXPECT_EQ(f.readAll("vimo_GuankaData/999.json"), "");
+    EXPECT_EQ(f.readAll("vimo_GuankaData/999.json"), "");
+    EXPECT_FALSE(f.exists("vimo_GuankaData/999.json"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("vimo_GuankaData/999.json"), std::string::npos);
+    EXPECT_EQ(f.readAll("vimo_GameCSV"), "");  // a folder is not a file
+}
+
+TEST_F(FilesTest, PathsThatWouldLeaveTheAssetRootAreRefused) {
+    Files& f = Files::instance();
+    std::string secret = "secret-" + std::to_string(::getpid());
+    for (std::string bad :
+         {"../" + secret, "vimo_GameCSV/../../" + secret, (root.parent_path() / secret).string(),
+          std::string(".."), std::string("a/.."), "a\\..\\..\\" + secret, std::string("")}) {
+        EXPECT_EQ(f.fullPath(bad), "") << bad;
+        EXPECT_EQ(f.readAll(bad), "") << bad;
+    }
+    EXPECT_FALSE(logged.empty());
+    // Names that merely contain dots are fine.
+    EXPECT_NE(f.fullPath("a..b/..c/file..json"), "");
+}
+
+TEST_F(FilesTest, DefaultRootIsFoundBesideOrAboveTheExecutable) {
+    Files& f = Files::instance();
+    f.setAssetRoot("");
+    // The test binary lives in the build tree, which sits inside the source tree that holds assets/.
+    ASSERT_TRUE(f.findDefaultAssetRoot("engine_tests"));
+    EXPECT_TRUE(fs::is_directory(f.assetRoot()));
+    EXPECT_EQ(fs::path(f.assetRoot()).filename(), "assets");
+}
+
+}  // namespace
