@@ -7,6 +7,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -103,6 +104,7 @@ void Armature::play(const std::string& movement, int loop) {
     looping_ = movement_ && (loop < 0 ? movement_->loop : loop > 0);
     playing_ = true;
     started_ = false;
+    playFrame_ = Director::instance().getFrameCount();
     time_ = 0;
     nextEvent_ = 0;
     resetPose();
@@ -197,7 +199,8 @@ bool Armature::deliverEventsUpTo(double t, unsigned generation) {
 }
 
 void Armature::update(float dt) {
-    if (!playing_) return;
+    // Like a timer, a movement started during a frame first counts the next frame's time.
+    if (!playing_ || Director::instance().getFrameCount() == playFrame_) return;
     RefPtr<Armature> keep(this);
     unsigned generation = generation_;
     if (!started_) {

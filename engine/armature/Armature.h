@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ enum class MovementEventType { Start, Complete, LoopComplete };
 // A name missing from the cache gives an empty node (logged once). Plays on while hidden.
 //
 // Time comes only from the scheduler: each frame's update advances the movement by dt (times the speed
-// scale). A movement started by play() is first advanced in the next update; in that update it reports
+// scale). Like a timer, a movement started by play() during a frame is first advanced in the next
+// frame's update (one started between frames, in the frame that follows); in that update it reports
 // Start. A frame event fires once per pass, in the first update whose movement time reaches the event's
 // time (within 1e-4 s): an event at 0.3 s fires in the 18th frame of 1/60 s. A movement that plays once
 // reports Complete in the update that reaches its duration and then isPlaying() is false; a looping one
@@ -95,6 +97,7 @@ private:
     bool playing_ = false;
     bool started_ = false;  // Start has been reported for the current movement
     bool looping_ = false;
+    uint64_t playFrame_ = 0;  // the frame in which play() was called
     double time_ = 0;
     size_t nextEvent_ = 0;
     unsigned generation_ = 0;  // bumped by play and stop, so deliveries notice a listener's change

@@ -14,9 +14,11 @@ ArmatureDataManager& ArmatureDataManager::instance() {
 
 bool ArmatureDataManager::addArmatureFile(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second;
+    // A missing file is logged by the file reader; an empty one here.
     std::string text = Files::instance().readAll(path);
+    if (text.empty() && Files::instance().exists(path))
+        LOG_ONCE(LogLevel::Error, "%s: armature file is empty", path.c_str());
     auto armatures = text.empty() ? std::nullopt : ArmatureFileReader::read(path, text);
-    if (text.empty()) LOG_ONCE(LogLevel::Error, "%s: armature file missing or empty", path.c_str());
     files_[path] = armatures.has_value();
     if (!armatures) return false;
     for (auto& a : *armatures) {

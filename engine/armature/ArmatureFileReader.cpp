@@ -151,8 +151,8 @@ std::optional<std::vector<std::shared_ptr<ArmatureData>>> ArmatureFileReader::re
                  rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
         return std::nullopt;
     }
-    const rapidjson::Value* list = doc.IsObject() ? f.array(doc, "armatures") : nullptr;
-    if (!list) {
+    const rapidjson::Value* list = doc.IsObject() && doc.HasMember("armatures") ? &doc["armatures"] : nullptr;
+    if (!list || !list->IsArray()) {
         LOG_ONCE(LogLevel::Error, "%s: not an armature file: no \"armatures\" array", file.c_str());
         return std::nullopt;
     }

@@ -25,9 +25,10 @@ const LayoutLoader::ParsedFile* LayoutLoader::parsed(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
     auto file = std::make_shared<ParsedFile>();
     files_[path] = file;
+    // A missing file is logged by the file reader; an empty one here.
     std::string text = Files::instance().readAll(path);
     if (text.empty()) {
-        LOG_ONCE(LogLevel::Error, "%s: UI layout missing or empty", path.c_str());
+        if (Files::instance().exists(path)) LOG_ONCE(LogLevel::Error, "%s: UI layout is empty", path.c_str());
         return file.get();
     }
     file->doc.Parse(text.data(), text.size());
