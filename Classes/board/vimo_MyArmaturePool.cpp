@@ -15,6 +15,12 @@ std::unique_ptr<vimo_MyArmaturePool>& instanceSlot() {
     return instance;
 }
 
+// An animation off the stage never advances, so one still marked playing there would wait for ever:
+// it counts as finished (a level left while removals were under way).
+bool stillPlaying(const engine::Node* node, bool playing) {
+    return playing && node->isRunning();
+}
+
 template <typename T>
 void eraseFrom(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -111,7 +117,7 @@ void vimo_MyArmaturePool::upstate() {
     // Step 1: looks of removed pieces whose last movement has ended become free piece looks.
     for (size_t i = 0; i < changedArmatures.size();) {
         vimo_MyArmature* a = changedArmatures[i];
-        if (a->isPlaying()) {
+        if (stillPlaying(a, a->isPlaying())) {
             ++i;
             continue;
         }
@@ -124,7 +130,7 @@ void vimo_MyArmaturePool::upstate() {
     // Step 2: removal effects that have ended become free effects.
     for (size_t i = 0; i < removeChangedArmatures.size();) {
         vimo_MyArmature* a = removeChangedArmatures[i];
-        if (a->isPlaying()) {
+        if (stillPlaying(a, a->isPlaying())) {
             ++i;
             continue;
         }
@@ -137,7 +143,7 @@ void vimo_MyArmaturePool::upstate() {
     // Step 3: struck overlays leave the board with their animation.
     for (size_t i = 0; i < subjoinArmatures.size();) {
         engine::RefPtr<engine::Armature> a = subjoinArmatures[i];
-        if (a->isPlaying()) {
+        if (stillPlaying(a.get(), a->isPlaying())) {
             ++i;
             continue;
         }

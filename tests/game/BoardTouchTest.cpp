@@ -1,0 +1,113 @@
+#include "BoardFixture.h"
+#include "engine/scene/AtlasLabel.h"
+#include "level/vimo_CreateSkill.h"
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+
+namespace {
+
+LevelSpec smallBoard() {
+    LevelSpec spec;
+    spec.tiles = {"XXX", "XXX", "XXX"};
+    spec.pieces = {"ABC", "BCA", "CAB"};
+    return spec;
+}
+
+engine::Touch touchAt(engine::Vec2 p) {
+    engine::Touch t;
+    t.location = t.previousLocation = t.startLocation = p;
+    return t;
+}
+
+}  // namespace
+
+TEST_F(BoardTest, PropButtonsShowTheirCountOrAPlusSign) {
+    engine::Settings::instance().setInt("PRO_1_CONT", 2);
+    engine::Settings::instance().setInt("PRO_3_CONT", 1);
+    vimo_Map* map = buildBoard(1, smallBoard());
+    struct Case {
+        PropsSpriteType type;
+        bool badge;
+        const char* count;
+    };
+    const Case cases[] = {{PropsSpriteType::Danxiao, true, "2"},
+                          {PropsSpriteType::Fanwei, false, "0"},
+                          {PropsSpriteType::Shuxiao, true, "1"},
+                          {PropsSpriteType::Tongsexiao, false, "0"}};
+    for (const Case& c : cases) {
+        vimo_CreateSkill* button = map->getPropButton(c.type);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getBadge()->isVisible(), c.badge);
+        EXPECT_EQ(button->getPlusSign()->isVisible(), !c.badge);
+        EXPECT_EQ(button->getCountLabel()->getString(), c.count);
+    }
+    // Using the last one turns the badge into the plus sign and stores the count.
+    vimo_CreateSkill* rocket = map->getPropButton(PropsSpriteType::Shuxiao);
+    rocket->updatePropCnt(-1);
+    EXPECT_EQ(engine::Settings::instance().getInt("PRO_3_CONT"), 0);
+    EXPECT_FALSE(rocket->getBadge()->isVisible());
+    EXPECT_TRUE(rocket->getPlusSign()->isVisible());
+    EXPECT_EQ(rocket->getCountLabel()->getString(), "0");
+    rocket->updatePropCnt(+1);
+    EXPECT_TRUE(rocket->getBadge()->isVisible());
+}
+
+TEST_F(BoardTest, DraggingAPropShowsItsIconAboveTheFinger) {
+    engine::Settings::instance().setInt("PRO_4_CONT", 3);
+    vimo_Map* map = buildBoard(1, smallBoard());
+    frames(2);
+    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Tongsexiao);
+    const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
+    ASSERT_TRUE(map->TouchBegan(touchAt(centre)));
+    ASSERT_NE(map->getDragIcon(), nullptr);
+    EXPECT_EQ(map->getSelectedProp(), button);
+    EXPECT_EQ(map->getDragIcon()->getTag(), vimo_Map::kDragIconTag);
+    EXPECT_EQ(map->getDragIcon()->getZOrder(), vimo_Map::kEffectZ);
+    EXPECT_EQ(map->getDragIcon()->getPosition(), centre + engine::Vec2(0, 50));
+    EXPECT_EQ(button->getPicture()->getOpacity(), 100);
+
+    const engine::Vec2 over = map->positionOfItem(1, 1);
+    map->TouchMoved(touchAt(over));
+    EXPECT_EQ(map->getDragIcon()->getPosition(), over + engine::Vec2(0, 50));
+    engine::Node* icon = map->getDragIcon();
+    map->TouchEnded(touchAt(over));
+    EXPECT_EQ(map->getDragIcon(), nullptr);
+    EXPECT_EQ(map->getSelectedProp(), nullptr);
+    EXPECT_EQ(map->getChildByTag(vimo_Map::kDragIconTag), nullptr);
+    EXPECT_EQ(button->getPicture()->getOpacity(), 255);
+    (void)icon;
+}
+
+TEST_F(BoardTest, PropTouchRectanglesReachFiftyPointsAboveTheButton) {
+    engine::Settings::instance().setInt("PRO_1_CONT", 1);
+    vimo_Map* map = buildBoard(1, smallBoard());
+    frames(2);
+    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Danxiao);
+    const engine::Rect rect = map->propButtonRect(button);
+    const engine::Size size = button->getContentSize();
+    ASSERT_GT(size.height, 0);
+    EXPECT_FLOAT_EQ(rect.size.height, size.height + 50);
+    const float x = rect.midX();
+    struct Case {
+        float y;
+        bool takesProp;
+    };
+    const Case cases[] = {{rect.minY() + 1, true}, {rect.maxY() - 1, true}, {rect.maxY() + 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        map->TouchBegan(touchAt({x, c.y}));
+        EXPECT_EQ(map->getDragIcon() != nullptr, c.takesProp);
+        map->TouchEnded(touchAt({x, c.y}));
+        frames(1);
+    }
+}
+
+TEST_F(BoardTest, APropWithNoneLeftStartsNoDrag) {
+    vimo_Map* map = buildBoard(1, smallBoard());
+    frames(2);
+    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Fanwei);
+    const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
+    EXPECT_FALSE(map->TouchBegan(touchAt(centre)));
+    EXPECT_EQ(map->getDragIcon(), nullptr);
+}
