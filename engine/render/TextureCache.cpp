@@ -18,8 +18,10 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     RefPtr<Texture> texture = Texture::createFromEncoded(bytes);
     if (!texture) {
         missing_[path] = true;
-        LOG_ONCE(LogLevel::Error, "picture %s: %s", path.c_str(),
-                 bytes.empty() ? "missing or empty" : "not a PNG or JPEG picture");
+        // A missing file is already reported by Files.
+        if (!bytes.empty() || Files::instance().exists(path))
+            LOG_ONCE(LogLevel::Error, "picture %s: %s", path.c_str(),
+                     bytes.empty() ? "the file is empty" : "not a PNG or JPEG picture");
         return nullptr;
     }
     texture->setPath(path);

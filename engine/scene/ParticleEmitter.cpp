@@ -93,8 +93,10 @@ RefPtr<ParticleEmitter> ParticleEmitter::create(const std::string& plistPath) {
     ParticleConfig config;
     std::string error;
     if (text.empty() || !ParticleConfig::parse(text, config, error)) {
-        LOG_ONCE(LogLevel::Error, "particle file %s: %s", plistPath.c_str(),
-                 text.empty() ? "missing or empty" : error.c_str());
+        // A missing file is already reported by Files.
+        if (!text.empty() || Files::instance().exists(plistPath))
+            LOG_ONCE(LogLevel::Error, "particle file %s: %s", plistPath.c_str(),
+                     text.empty() ? "the file is empty" : error.c_str());
         return e;  // emits nothing
     }
     e->configure(config);

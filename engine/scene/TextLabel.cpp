@@ -31,8 +31,10 @@ const Font* loadFont(const std::string& path) {
     const auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
     int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, data, offset)) {
-        LOG_ONCE(LogLevel::Error, "font %s: %s", path.c_str(),
-                 font->bytes.empty() ? "missing or empty" : "not a TrueType font");
+        // A missing file is already reported by Files.
+        if (!font->bytes.empty() || Files::instance().exists(path))
+            LOG_ONCE(LogLevel::Error, "font %s: %s", path.c_str(),
+                     font->bytes.empty() ? "the file is empty" : "not a TrueType font");
         font.reset();
     }
     return (fonts[path] = std::move(font)).get();
