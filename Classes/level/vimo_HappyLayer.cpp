@@ -705,25 +705,31 @@ void vimo_HappyLayer::floatScoreLabel(int points, vimo_Object* piece) {
         Sequence::create({MoveBy::create(0.4f, {0, 50}), FadeOut::create(0.3f), RemoveSelf::create()}));
 }
 
-void vimo_HappyLayer::popStar(int index, float delay) {
-    Sprite* star = litStars[index];
-    if (!star) return;
-    star->setVisible(true);
-    star->runAction(Sequence::create({DelayTime::create(std::max(0.0f, delay)), ScaleTo::create(0.2f, 1.2f),
-                                      ScaleTo::create(0.1f, 1.0f)}));
+void vimo_HappyLayer::showStar(int index) {
+    starLit_[index] = true;
+    if (litStars[index]) litStars[index]->setVisible(true);
 }
 
+void vimo_HappyLayer::popStar(int index, float delay) {
+    showStar(index);
+    Sprite* star = litStars[index];
+    if (!star) return;
+    star->runAction(Sequence::create(
+        {DelayTime::create(std::max(0.0f, delay)), ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+}
+
+// Whether a star is lit is kept apart from its sprite, so that the count of stars does not depend on
+// the top panel's art being there.
 void vimo_HappyLayer::lightStarsFor(float percent, bool fixedPoints) {
     const int window = starWindowOf(percent);
     if (window == 0) return;
-    auto lit = [this](int i) { return litStars[i] && litStars[i]->isVisible(); };
     // Fixed points (the end bonus) may jump over windows; the stars below are shown without a pop.
     if (fixedPoints) {
         for (int i = 0; i < window - 1; ++i)
-            if (litStars[i] && !lit(i)) litStars[i]->setVisible(true);
+            if (!starLit_[i]) showStar(i);
     }
     const int index = window - 1;
-    if (!litStars[index] || lit(index)) return;
+    if (starLit_[index]) return;
     if (window == 3 && scoreBar) scoreBar->setPercentage(100);
     popStar(index, popDelayFor(window, percent, fixedPoints));
     stars = window;

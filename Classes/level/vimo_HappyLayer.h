@@ -130,6 +130,7 @@ public:
     const std::vector<vimo_LowGrid*>& getCellTargetIcons() const { return cellTargetIcons; }
     engine::Node* getTargetBox() const { return targetBox; }
     const std::array<engine::Sprite*, 3>& getLitStars() const { return litStars; }
+    bool isStarLit(int index) const { return index >= 0 && index < 3 && starLit_[index]; }
 
 protected:
     vimo_HappyLayer() = default;
@@ -143,6 +144,7 @@ private:
     void floatScoreLabel(int points, vimo_Object* piece);
     void lightStarsFor(float percent, bool fixedPoints);
     void popStar(int index, float delay);
+    void showStar(int index);
     void buildPieceIcons();
     void buildCellIcons();
     void placeIcons();
@@ -191,5 +193,6 @@ private:
 
     int m1_ = 0, m2_ = 0, m3_ = 0;  // the level's three star scores
     float barPercent_ = 0;
+    std::array<bool, 3> starLit_{};
     Phase phase_ = Phase::Intro;
 };

@@ -1,0 +1,191 @@
+// Figures of a level: the whole-frame cost (update and draw) of its busiest moment — two colour balls
+// swapped on a full 9 x 9 board — rendered offscreen at 720 x 1280, and the time from process start to
+// the first playable frame of `vimo --level 1`.
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/vimo_AppDelegate.h"
+#include "app/vimo_ScriptGame.h"
+#include "board/vimo_Map.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Settings.h"
+#include "level/vimo_HappyLayer.h"
+#include "level/vimo_StarScene.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyLevel = 990;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A full 9 x 9 board of the six colours without a run, two colour balls side by side in the middle row.
+std::string busyLevelJson() {
+    const char* rows[9] = {"ABCDEFABC", "BCDEFABCD", "CDEFABCDE", "DEFABCDEF", "EFABNNEFA",
+                           "FABCDEFAB", "ABCDEFABC", "BCDEFABCD", "CDEFABCDE"};
+    auto grid = [&](auto code) {
+        std::string s = "[";
+        for (int r = 0; r < 9; ++r) {
+            s += r ? ",[" : "[";
+            for (int c = 0; c < 9; ++c) s += std::string(c ? "," : "") + "\"" + code(r, c) + "\"";
+            s += "]";
+        }
+        return s + "]";
+    };
+    return std::string("{\"board\":{\"visibleSize\":{\"width\":9,\"height\":9},\"tiles\":") +
+           grid([](int, int) { return std::string("X"); }) +
+           ",\"pieces\":" + grid([&](int r, int c) { return std::string(1, rows[r][c]); }) +
+           ",\"subjoin\":" + grid([](int, int) { return std::string("@"); }) +
+           "},\"Objective\":{\"levelTpye\":1,\"levelCondition\":30,\"targetType\":1,\"target\":999999},"
+           "\"gemSpawnChance\":{\"A\":1,\"B\":1,\"C\":1,\"D\":1,\"E\":1,\"F\":1},\"ActionChance\":{\"B\":0,"
+           "\"T\":0},"
+           "\"levelMasteryScore1\":1000,\"levelMasteryScore2\":2000,\"levelMasteryScore3\":3000}";
+}
+
+fs::path benchAssets() {
+    static const fs::path root = [] {
+        fs::path dir = fs::temp_directory_path() / ("vimo_bench_level_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive);
+        std::ofstream(dir / "vimo_GuankaData" / (std::to_string(kBusyLevel) + ".json")) << busyLevelJson();
+        return dir;
+    }();
+    return root;
+}
+
+struct Stage {
+    std::unique_ptr<engine::SdlPlatform> platform;
+    vimo_StarScene* game = nullptr;
+};
+
+// The level scene running on an offscreen surface, past its objective panel, board still.
+bool openBusyLevel(Stage& stage) {
+    engine::Director::reset();
+    engine::Files::instance().setAssetRoot(benchAssets().string());
+    engine::Settings::instance().openInMemory();
+    if (!stage.platform) stage.platform = engine::SdlPlatform::createOffscreen(720, 1280);
+    if (!stage.platform) return false;
+    engine::Director::instance().setFrameSize({720, 1280});
+    engine::Director::instance().setRenderer(stage.platform->renderer());
+    vimo_AppDelegate::loadKindTables();
+    srand48(1);
+    UserData::sharedUserData()->currentLevel = kBusyLevel;
+    engine::Director::instance().runWithScene(vimo_StarScene::scene());
+    stage.game = vimo_ScriptGame::runningLevel();
+    for (int i = 0; i < 60 * 5 && !vimo_ScriptGame::isIdle(); ++i)
+        engine::Director::instance().drawFrame(kFrame);
+    return stage.game && vimo_ScriptGame::isIdle();
+}
+
+void swapBalls() {
+    engine::Vec2 a, b;
+    vimo_ScriptGame::cellCentre(4, 4, a);
+    vimo_ScriptGame::cellCentre(4, 5, b);
+    engine::Director& d = engine::Director::instance();
+    d.queueTouchBegan(a);
+    d.drawFrame(kFrame);
+    for (int i = 1; i <= 6; ++i) {
+        d.queueTouchMoved(a + (b - a) * (i / 6.0f));
+        d.drawFrame(kFrame);
+    }
+    d.queueTouchEnded(b);
+}
+
+// Each iteration is one whole frame (queued input, updates, actions and drawing) of the second after
+// the two colour balls were swapped; the board is rebuilt, outside the timing, when the wave is over.
+void BM_BusiestFrame(benchmark::State& state) {
+    Stage stage;
+    if (!openBusyLevel(stage)) {
+        state.SkipWithError("no offscreen GL or the level did not come to play");
+        return;
+    }
+    swapBalls();
+    int framesInWave = 0;
+    double drawCalls = 0, maxMs = 0, totalMs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::Director::instance().drawFrame(kFrame);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        maxMs = std::max(maxMs, ms);
+        totalMs += ms;
+        drawCalls += stage.platform->renderer()->drawCallsLastFrame();
+        ++frames;
+        if (++framesInWave >= 60) {
+            state.PauseTiming();
+            openBusyLevel(stage);
+            swapBalls();
+            framesInWave = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["draw_calls"] = benchmark::Counter(drawCalls / std::max(1L, frames));
+    state.counters["frame_ms_mean"] = benchmark::Counter(totalMs / std::max(1L, frames));
+    state.counters["frame_ms_max"] = benchmark::Counter(maxMs);
+    engine::Director::reset();
+}
+BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+std::string vimoExe() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) return "vimo";
+    self[n] = 0;
+    return (fs::path(self).parent_path() / "vimo").string();
+}
+
+// Wall time from starting the process to the first frame where level 1 takes a swap, read as the
+// moment its dump arrives: the loading hand-over and the objective panel run on the virtual clock, so
+// this is the real start-up and build cost (the game time of the same moment is reported too).
+void BM_StartToFirstPlayableFrame(benchmark::State& state) {
+    const std::string exe = vimoExe();
+    const fs::path script =
+        fs::temp_directory_path() / ("vimo_bench_start_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(script) << "idle 30\ndump -\nquit\n";
+    const fs::path data = fs::temp_directory_path() / ("vimo_bench_data_" + std::to_string(::getpid()));
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        fs::remove_all(data);
+        const std::string cmd = "'" + exe + "' --headless --render --seed 1 --level 1 --assets '" +
+                                std::string(VIMO_ASSETS) + "' --data-dir '" + data.string() + "' --script '" +
+                                script.string() + "' 2>/dev/null";
+        const auto t0 = std::chrono::steady_clock::now();
+        FILE* game = popen(cmd.c_str(), "r");
+        char line[1 << 16];
+        const bool got = game && fgets(line, sizeof(line), game);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(ms / 1000.0);
+        if (game) pclose(game);
+        if (!got || std::string(line).find("\"playing\"") == std::string::npos) {
+            state.SkipWithError("level 1 did not reach play");
+            break;
+        }
+        gameSeconds = std::atof(line + std::string(line).find(':') + 1);
+    }
+    state.counters["game_seconds"] = benchmark::Counter(gameSeconds);
+    fs::remove(script);
+    fs::remove_all(data);
+}
+BENCHMARK(BM_StartToFirstPlayableFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
