@@ -110,7 +110,9 @@ TEST_F(BoardTest, RandomStartHasNoRunWhileGivenKindsStay) {
             for (int col = 0; col < 9; ++col) {
                 ASSERT_NE(map->getObj(row, col), nullptr);
                 const bool given = (row == 0 && col < 3) || (row == 4 && col >= 4 && col < 8);
-                if (!given) EXPECT_LT(longestRunAt(map, row, col), 3) << row << "," << col;
+                if (!given) {
+                    EXPECT_LT(longestRunAt(map, row, col), 3) << row << "," << col;
+                }
             }
         EXPECT_EQ(keyAt(map, 0, 0) + keyAt(map, 0, 1) + keyAt(map, 0, 2), "AAA");
         EXPECT_EQ(keyAt(map, 4, 4) + keyAt(map, 4, 5) + keyAt(map, 4, 6) + keyAt(map, 4, 7), "BBBB");

@@ -47,8 +47,9 @@ TEST_F(BoardTest, RandomKindNeverDrawsAZeroWeightAndDrawsEqualWeightsAlike) {
         for (const auto& [key, n] : counts) drawn.insert(key);
         EXPECT_EQ(drawn, c.expected);
         // Equal weights come out about equally often (each half of 400 draws within a wide margin).
-        if (c.expected.size() == 2)
+        if (c.expected.size() == 2) {
             for (const auto& key : c.expected) EXPECT_GT(counts[key], 140) << key;
+        }
     }
 }
 
@@ -91,7 +92,9 @@ TEST_F(BoardTest, RandomChargeWeightsGrowWithLossesUpToTen) {
             if (expected == ActionType::Zhadan) ++bombs;
             EXPECT_EQ(piece->getActionArmature() != nullptr, expected != ActionType::None);
         }
-        if (c.bombBelow > 0) EXPECT_GT(bombs, 0);
+        if (c.bombBelow > 0) {
+            EXPECT_GT(bombs, 0);
+        }
     }
     UserData::sharedUserData()->setisGameCompleted(false);
 }
