@@ -1,0 +1,128 @@
+#include <algorithm>
+
+#include "LevelFixture.h"
+#include "board/vimo_Object.h"
+
+// Points, stars and collected targets through a running level layer (levels 801: stars at 300, 500 and
+// 800; 805: collect two A pieces).
+namespace leveltest {
+namespace {
+
+int count(const std::vector<std::string>& list, const std::string& s) {
+    return static_cast<int>(std::count(list.begin(), list.end(), s));
+}
+
+class LevelScore : public LevelTest {
+protected:
+    // A removed piece worth that many points, as the match engine marks it.
+    engine::RefPtr<vimo_Object> pieceWorth(int points, const std::string& key = "A") {
+        auto piece = vimo_Object::create(2, 2, key, false);
+        piece->setPosition(centre(2, 2));
+        piece->setScore(points);
+        return piece;
+    }
+    void removePiece(int points, const std::string& key = "A") { layer_->RemoveObj(pieceWorth(points, key)); }
+};
+
+TEST_F(LevelScore, PieceWorthNothingChangesNeitherScoreNorBar) {
+    play(801);
+    removePiece(0);
+    EXPECT_EQ(layer_->getScore(), 0);
+    EXPECT_EQ(layer_->getBarPercent(), 0.0f);
+}
+
+TEST_F(LevelScore, AChangeThatJumpsOverTheFirstWindowLightsNothing) {
+    play(801);
+    removePiece(170);
+    removePiece(80);  // 170 -> 250: from 18.7 % to 27.5 %, over the window 20..26
+    EXPECT_EQ(layer_->getScore(), 250);
+    EXPECT_EQ(layer_->getStars(), 0);
+    EXPECT_FALSE(layer_->isStarLit(0));
+
+    removePiece(170);  // 420: 53.3 %, inside the second window
+    EXPECT_EQ(layer_->getStars(), 2);
+    EXPECT_TRUE(layer_->isStarLit(1));
+    EXPECT_FALSE(layer_->isStarLit(0)) << "a piece's points light only the window they land in";
+}
+
+TEST_F(LevelScore, FixedPointsLightTheStarsBelowTheirWindow) {
+    play(801);
+    layer_->showScore(420, nullptr);
+    EXPECT_EQ(layer_->getStars(), 2);
+    EXPECT_TRUE(layer_->isStarLit(0));
+    EXPECT_TRUE(layer_->isStarLit(1));
+    layer_->showScore(380, nullptr);  // 800: the third star score
+    EXPECT_EQ(layer_->getBarPercent(), 99.9f);
+    EXPECT_EQ(layer_->getStars(), 3);
+    EXPECT_TRUE(layer_->isStarLit(2));
+}
+
+TEST_F(LevelScore, LandingAgainInALitWindowKeepsTheStars) {
+    play(801);
+    removePiece(200);  // 22 %: first star
+    EXPECT_EQ(layer_->getStars(), 1);
+    removePiece(10);  // 23.1 %: same window
+    EXPECT_EQ(layer_->getStars(), 1);
+    removePiece(700);  // 910: beyond the third star score
+    EXPECT_EQ(layer_->getStars(), 3);
+    EXPECT_GT(layer_->getBarPercent(), 100.0f);
+}
+
+TEST_F(LevelScore, CollectTargetCountsCopiesWhenLaunchedAndLabelsWhenTheyLand) {
+    play(805);
+    ASSERT_EQ(layer_->getPieceTargetIcons().size(), 1u);
+    vimo_Object* icon = layer_->getPieceTargetIcons()[0];
+    EXPECT_EQ(icon->gettargetNum(), 2);
+    effects();
+
+    removePiece(10);
+    removePiece(10, "B");  // not a target kind: no copy
+    EXPECT_EQ(icon->gettargetNowNum2(), 1);
+    EXPECT_EQ(icon->gettargetNowNum(), 0);
+    removePiece(10);
+    EXPECT_EQ(icon->gettargetNowNum2(), 2);
+    EXPECT_TRUE(layer_->isObjectiveMet()) << "met as soon as the last copy leaves";
+    EXPECT_EQ(icon->gettargetNowNum(), 0) << "the copies are still flying";
+
+    seconds(2);
+    EXPECT_EQ(icon->gettargetNowNum(), 2);
+    auto sounds = effects();
+    EXPECT_EQ(count(sounds, "collect"), 1);
+    EXPECT_EQ(count(sounds, "complete"), 1);
+    ASSERT_NE(icon->getChildByTag(vimo_HappyLayer::kIconTickTag), nullptr);
+    EXPECT_TRUE(icon->getChildByTag(vimo_HappyLayer::kIconTickTag)->isVisible());
+    EXPECT_FALSE(icon->getChildByTag(vimo_HappyLayer::kIconCountTag)->isVisible());
+}
+
+TEST_F(LevelScore, OneMoreCopyAfterTheTargetIsMetLandsSilentlyAndThenNoneIsSent) {
+    play(805);
+    vimo_Object* icon = layer_->getPieceTargetIcons()[0];
+    removePiece(10);
+    removePiece(10);
+    seconds(2);
+    effects();
+    removePiece(10);  // arrived == required still allows a copy
+    EXPECT_EQ(icon->gettargetNowNum2(), 3);
+    seconds(2);
+    EXPECT_EQ(icon->gettargetNowNum(), 3);
+    auto sounds = effects();
+    EXPECT_EQ(count(sounds, "collect") + count(sounds, "complete"), 0);
+    removePiece(10);
+    EXPECT_EQ(icon->gettargetNowNum2(), 3) << "past the target no copy leaves";
+}
+
+TEST_F(LevelScore, CopyFlightCarriesItsTagAndLeavesTheLayerOnArrival) {
+    play(805);
+    const size_t before = layer_->getChildrenCount();
+    removePiece(10);
+    ASSERT_EQ(layer_->getChildrenCount(), before + 2) << "the floating points and the copy";
+    bool flying = false;
+    for (const auto& child : layer_->getChildren())
+        if (child->getActionByTag(vimo_HappyLayer::kCopyFlightTag)) flying = true;
+    EXPECT_TRUE(flying);
+    seconds(2);
+    EXPECT_EQ(layer_->getChildrenCount(), before);
+}
+
+}  // namespace
+}  // namespace leveltest
