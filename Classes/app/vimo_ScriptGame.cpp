@@ -274,24 +274,6 @@ std::string vimo_ScriptGame::analyticsJson() {
     return hostCallsJson(umeng::MobClickCpp::drainCalls());
 }
 
-std::string vimo_ScriptGame::dumpJson(double time) {
-    rapidjson::StringBuffer timeBuffer;
-    Writer tw(timeBuffer);
-    tw.Double(time);
-    std::string out = "{\"time\":" + finish(timeBuffer);
-    out += ",\"screen\":\"" + screen() + "\"";
-    out += ",\"dialogs\":" + dialogsJson();
-    out += ",\"level\":" + levelJson();
-    out += ",\"board\":" + boardJson();
-    out += ",\"settings\":" + settingsJson();
-    out += ",\"sounds\":" + soundsJson();
-    out += ",\"music\":" + musicJson();
-    out += ",\"host\":" + hostJson();
-    out += ",\"analytics\":" + analyticsJson();
-    out += "}";
-    return out;
-}
-
 bool vimo_ScriptGame::isIdle() {
     vimo_StarScene* scene = runningLevel();
     vimo_HappyLayer* layer = scene ? scene->getHappyLayer() : nullptr;

@@ -26,8 +26,6 @@ public:
     static std::string musicJson();
     static std::string hostJson();
     static std::string analyticsJson();
-    // The whole dump object on one line, game time first.
-    static std::string dumpJson(double time);
 
     // True when a script may go on: the level takes a swap on a still board, or it has left play.
     static bool isIdle();
