@@ -5,9 +5,12 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_MyArmaturePool.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
 #include "level/vimo_HappyLayer.h"
 #include "match/vimo_RemoveLogic.h"
 #include "platform/OpJni.h"
@@ -93,8 +96,12 @@ void vimo_StarScene::onEnter() {
     OpJni::onEvent("into_level", "level_id", level);
 }
 
+// A level's layouts, their animations and its pictures are not needed by the screens after it.
 void vimo_StarScene::onExit() {
     Layer::onExit();
+    ui::LayoutLoader::purge();
+    ui::UIAnimationManager::instance().purge();
+    TextureCache::instance().removeAll();
 }
 
 void vimo_StarScene::update(float dt) {
