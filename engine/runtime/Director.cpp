@@ -1,6 +1,7 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
@@ -292,6 +293,12 @@ void Director::render() {
     if (!renderer_) return;
     renderer_->beginFrame(visibleSize_, frameSize_);
     if (RefPtr<Scene> scene = impl_->running) scene->visit(*renderer_, Affine::identity(), DrawState{});
+    float fade = getTransitionFade();
+    if (fade > 0) {
+        Rect screen(0, 0, visibleSize_.width, visibleSize_.height);
+        renderer_->drawRect(nullptr, Affine::identity(), screen, 0, 0, 1, 1,
+                            Color4B(0, 0, 0, uint8_t(std::lround(fade * 255))), BlendFunc::alphaBlend());
+    }
     renderer_->endFrame();
 }
 

@@ -1,0 +1,199 @@
+#include "engine/platform/AppMain.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "engine/base/Log.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/ScriptHost.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Settings.h"
+
+#if VIMO_WITH_GL
+#include <SDL.h>
+
+#include "engine/platform/SdlPlatform.h"
+#endif
+
+namespace engine {
+
+namespace {
+
+int failWith(const std::string& message) {
+    std::fprintf(stderr, "vimo: %s\n", message.c_str());
+    return 2;
+}
+
+bool isDirectory(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool chooseAssetRoot(const CommandLineOptions& o, const char* argv0, const AppHooks& hooks,
+                     std::string& error) {
+    Files& files = Files::instance();
+    if (!o.assets.empty()) {
+        if (!isDirectory(o.assets)) {
+            error = "assets folder '" + o.assets + "' does not exist";
+            return false;
+        }
+        files.setAssetRoot(o.assets);
+        return true;
+    }
+    if (files.findDefaultAssetRoot(argv0)) return true;
+    if (!hooks.fallbackAssetRoot.empty() && isDirectory(hooks.fallbackAssetRoot)) {
+        files.setAssetRoot(hooks.fallbackAssetRoot);
+        return true;
+    }
+    error = "no assets folder found beside the executable; pass --assets DIR";
+    return false;
+}
+
+struct Script {
+    std::ifstream file;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+// Opens --script: a file is checked whole before anything runs; "-" is read as it arrives.
+bool openScript(const CommandLineOptions& o, ScriptHost& host, Script& s, std::string& error) {
+    if (o.script.empty()) return true;
+    s.runner = std::make_unique<ScriptRunner>(host, std::cout);
+    if (o.script == "-") {
+        s.runner->streamFrom(std::cin);
+        return true;
+    }
+    s.file.open(o.script, std::ios::binary);
+    if (!s.file) {
+        error = "cannot read the script '" + o.script + "'";
+        return false;
+    }
+    if (!s.runner->loadAll(s.file)) {
+        error = s.runner->error();
+        return false;
+    }
+    return true;
+}
+
+bool launch(const CommandLineOptions& o, const AppHooks& hooks, std::string& error) {
+    if (hooks.launch) return hooks.launch(o, error);
+    if (o.level > 0) {
+        error = "--level needs the game, and this executable has none built in";
+        return false;
+    }
+    Director::instance().runWithScene(Scene::create());
+    return true;
+}
+
+int finish(ScriptRunner* runner, const AppHooks& hooks) {
+    if (hooks.shutdown) hooks.shutdown();
+    Settings::instance().flush();
+    if (runner && runner->failed()) return failWith(runner->error());
+    return 0;
+}
+
+#if VIMO_WITH_GL
+std::unique_ptr<SdlPlatform> gOffscreen;
+
+// The window: frames paced to the frame interval, game time scaled by --speed.
+int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHooks& hooks) {
+    SdlPlatform platform;
+    SdlPlatform::Options po;
+    if (o.windowWidth > 0) {
+        po.width = o.windowWidth;
+        po.height = o.windowHeight;
+    }
+    if (!platform.init(po)) return failWith("cannot open the window (see the log line above)");
+    std::string error;
+    if (!launch(o, hooks, error)) return failWith(error);
+    Director& d = Director::instance();
+    RealClock clock;
+    d.setClock(&clock);
+    double last = clock.now();
+    while (platform.pumpEvents()) {
+        if (runner && !runner->beforeFrame()) break;
+        double interval = d.getFrameInterval();
+        double now = clock.now();
+        while (now - last + 0.0005 < interval) {
+            SDL_Delay(Uint32((interval - (now - last)) * 1000.0) + 1);
+            now = clock.now();
+        }
+        double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
+        last = now;
+        d.drawFrame(float(dt));
+        platform.present();
+    }
+    d.setClock(nullptr);
+    return finish(runner, hooks);
+}
+#endif
+
+int runHeadless(const CommandLineOptions& o, ScriptRunner* runner, const AppHooks& hooks) {
+    Director& d = Director::instance();
+    int w = o.windowWidth > 0 ? o.windowWidth : 720;
+    int h = o.windowHeight > 0 ? o.windowHeight : 1280;
+    if (o.render) {
+#if VIMO_WITH_GL
+        gOffscreen = SdlPlatform::createOffscreen(w, h);
+        if (!gOffscreen)
+            return failWith("--render: offscreen rendering is not available (see the log line above)");
+#else
+        return failWith("--render needs a build with GL");
+#endif
+    } else {
+        d.setFrameSize(Size(float(w), float(h)));
+    }
+    HeadlessLoop loop(d.getFrameInterval());
+    // Without a script nobody reads the frames: pace them to real time instead of spinning.
+    if (o.speedGiven || !runner) loop.setPacing(o.speed);
+    std::string error;
+    if (!launch(o, hooks, error)) return failWith(error);
+    loop.run(runner);
+    int status = finish(runner, hooks);
+#if VIMO_WITH_GL
+    Director::instance().setRenderer(nullptr);
+    gOffscreen.reset();
+#endif
+    return status;
+}
+
+}  // namespace
+
+int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
+    CommandLineOptions o;
+    std::string error;
+    if (!CommandLine::parse(argc, argv, o, error)) return failWith(error);
+    if (o.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    if (!chooseAssetRoot(o, argc > 0 ? argv[0] : "vimo", hooks, error)) return failWith(error);
+    Settings::instance().open(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+    if (o.hasSeed) srand48(o.seed);
+    Director::instance().setFrameInterval(1.0 / o.fps);
+
+    if (o.validate) {
+        if (!hooks.validate) return failWith("--validate: this executable has no content validator built in");
+        return hooks.validate(o);
+    }
+
+    std::unique_ptr<ScriptHost> host = hooks.makeHost ? hooks.makeHost() : nullptr;
+    if (!host) host = std::make_unique<DefaultScriptHost>();
+    Script script;
+    if (!openScript(o, *host, script, error)) return failWith(error);
+
+    if (o.headless) return runHeadless(o, script.runner.get(), hooks);
+#if VIMO_WITH_GL
+    return runWindowed(o, script.runner.get(), hooks);
+#else
+    return failWith("no window support built; run with --headless");
+#endif
+}
+
+}  // namespace engine

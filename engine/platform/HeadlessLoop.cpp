@@ -1,0 +1,59 @@
+#include "engine/platform/HeadlessLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/platform/ScriptRunner.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+namespace {
+std::atomic<bool> gStop{false};
+
+extern "C" void onStopSignal(int) {
+    gStop.store(true);
+}
+}  // namespace
+
+HeadlessLoop::HeadlessLoop(double frameSeconds)
+    : frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {
+    Director::instance().setClock(&clock_);
+}
+
+HeadlessLoop::~HeadlessLoop() {
+    if (Director::instance().getClock() == &clock_) Director::instance().setClock(nullptr);
+}
+
+void HeadlessLoop::stop() {
+    gStop.store(true);
+}
+
+void HeadlessLoop::step() {
+    clock_.advance(frameSeconds_);
+    Director::instance().drawFrame(float(frameSeconds_));
+    ++frames_;
+    if (pacing_ > 0) pace();
+}
+
+void HeadlessLoop::pace() {
+    double due = clock_.now() / pacing_;
+    double ahead = due - real_.now();
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+}
+
+void HeadlessLoop::run(ScriptRunner* runner) {
+    gStop.store(false);
+    auto oldInt = std::signal(SIGINT, onStopSignal);
+    auto oldTerm = std::signal(SIGTERM, onStopSignal);
+    while (!gStop.load()) {
+        if (runner && !runner->beforeFrame()) break;
+        step();
+    }
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+}
+
+}  // namespace engine

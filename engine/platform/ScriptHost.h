@@ -1,0 +1,69 @@
+#pragma once
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// What the script runner needs from the game. The runner writes the dump object and its "time"; the
+// host writes the value of every other member, in this order: screen, dialogs, level, board, settings,
+// sounds, music, host, analytics. The four lists hold what was requested since the previous dump, so
+// their writers clear what they report.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+
+    virtual void writeScreen(JsonWriter& w) = 0;
+    virtual void writeDialogs(JsonWriter& w) = 0;
+    virtual void writeLevel(JsonWriter& w) = 0;
+    virtual void writeBoard(JsonWriter& w) = 0;
+    virtual void writeSettings(JsonWriter& w) = 0;
+    virtual void writeSounds(JsonWriter& w) = 0;
+    virtual void writeMusic(JsonWriter& w) = 0;
+    virtual void writeHost(JsonWriter& w) = 0;
+    virtual void writeAnalytics(JsonWriter& w) = 0;
+
+    // Nothing moves and a swap may start, or the level has left the playing phase.
+    virtual bool isIdle() = 0;
+    // Centre of board cell (row, col) in design coordinates; false with a reason when there is none.
+    virtual bool cellCentre(int row, int col, Vec2& centre, std::string& error) = 0;
+    // Centre of the named visible widget on the top-most screen; false with a reason when not found.
+    virtual bool widgetCentre(const std::string& name, Vec2& centre, std::string& error) = 0;
+    // Saves the last drawn frame as PNG; false with a reason (no renderer, write failed).
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+};
+
+// The host until the game supplies its own: an empty scene shown as the "menu" screen, no level and no
+// board, every key of the settings store, and nothing requested.
+class DefaultScriptHost : public ScriptHost {
+public:
+    void writeScreen(JsonWriter& w) override;
+    void writeDialogs(JsonWriter& w) override;
+    void writeLevel(JsonWriter& w) override;
+    void writeBoard(JsonWriter& w) override;
+    void writeSettings(JsonWriter& w) override;
+    void writeSounds(JsonWriter& w) override;
+    void writeMusic(JsonWriter& w) override;
+    void writeHost(JsonWriter& w) override;
+    void writeAnalytics(JsonWriter& w) override;
+    bool isIdle() override { return true; }
+    bool cellCentre(int row, int col, Vec2& centre, std::string& error) override;
+    bool widgetCentre(const std::string& name, Vec2& centre, std::string& error) override;
+    bool screenshot(const std::string& path, std::string& error) override;
+
+    // Writes a text as a JSON string; bytes that are not UTF-8 are written as the characters U+0080..U+00FF
+    // so the dump stays valid JSON whatever the store holds.
+    static void writeText(JsonWriter& w, const std::string& text);
+    // Every key of the settings store with its type: booleans, integers, texts.
+    static void writeAllSettings(JsonWriter& w);
+    // Through the Director's renderer, when one is attached.
+    static bool screenshotThroughRenderer(const std::string& path, std::string& error);
+};
+
+}  // namespace engine
