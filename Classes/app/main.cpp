@@ -1,10 +1,31 @@
-// The vimo executable. Until the game's application object plugs in its hooks, it shows an empty scene.
+// The vimo executable: the engine's command line, platform and script runner with the game plugged in
+// through its application object and its script host.
+#include <memory>
+
+#include "app/vimo_AppDelegate.h"
+#include "app/vimo_GameScriptHost.h"
 #include "engine/platform/AppMain.h"
+#include "engine/runtime/Director.h"
 
 int main(int argc, char** argv) {
+    // Lives until the process ends: its destruction is the game's tear-down.
+    std::unique_ptr<vimo_AppDelegate> app;
     engine::AppHooks hooks;
 #ifdef VIMO_SOURCE_ASSETS
     hooks.fallbackAssetRoot = VIMO_SOURCE_ASSETS;
 #endif
+    hooks.launch = [&app](const engine::CommandLineOptions& options, std::string& error) {
+        engine::Director& director = engine::Director::instance();
+        app = std::make_unique<vimo_AppDelegate>();
+        if (!app->applicationDidFinishLaunching(director.getFrameSize(), options.level)) {
+            error = "the game could not start";
+            return false;
+        }
+        // The launch sets 60 frames a second; --fps asks for another rate on purpose.
+        director.setFrameInterval(1.0 / options.fps);
+        return true;
+    };
+    hooks.makeHost = [] { return std::make_unique<vimo_GameScriptHost>(); };
+    hooks.shutdown = [&app] { app.reset(); };
     return engine::runApp(argc, argv, hooks);
 }
