@@ -52,7 +52,8 @@ SdlPlatform::~SdlPlatform() = default;
 
 bool SdlPlatform::init(const Options& options) {
     impl_->offscreen = options.offscreen;
-    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Offscreen wins over whatever SDL_VIDEODRIVER the environment names.
+    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;
@@ -152,7 +153,9 @@ bool SdlPlatform::pumpEvents() {
 }
 
 void SdlPlatform::present() {
-    if (!impl_->offscreen && impl_->window) SDL_GL_SwapWindow(impl_->window);
+    if (impl_->offscreen || !impl_->window) return;
+    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->renderer) impl_->renderer->markPresented();
 }
 
 void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {

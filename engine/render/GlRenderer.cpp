@@ -10,6 +10,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -346,6 +348,15 @@ std::vector<uint8_t> GlRenderer::readPixels(int& width, int& height) {
 }
 
 bool GlRenderer::screenshot(const std::string& path) {
+    // After a window showed the frame its back buffer is undefined: draw the running scene again, as it
+    // stands (no time passes), and read that.
+    if (wasPresented() && !inFrame()) {
+        if (Scene* scene = Director::instance().getRunningScene()) {
+            beginFrame(visibleSize(), framePixels());
+            scene->visit(*this, Affine::identity(), DrawState{});
+            endFrame();
+        }
+    }
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = readPixels(w, h);
     if (w <= 0 || h <= 0) return false;

@@ -37,6 +37,7 @@ void Renderer::beginFrame(Size visibleSize, Size framePixels) {
     savedScissors_.clear();
     savedStencils_.clear();
     inFrame_ = true;
+    presented_ = false;
     applyTarget();
     applyScissor();
     applyStencil();

@@ -66,6 +66,10 @@ public:
     // Clears the current target (or the frame) to a straight-alpha colour.
     void clear(float r, float g, float b, float a);
 
+    // The platform showed the frame: a window's back buffer no longer holds it.
+    void markPresented() { presented_ = true; }
+    bool wasPresented() const { return presented_; }
+
     // Writes the frame as PNG; false when the renderer has no pixels (no GL) or the file cannot be written.
     virtual bool screenshot(const std::string& path);
     // Reads the current target's pixels (RGBA, top row first); empty without GL.
@@ -119,6 +123,7 @@ private:
     std::vector<Target> targets_;
     float alphaThreshold_ = 0;
     bool inFrame_ = false;
+    bool presented_ = false;
     Size visible_, pixels_;
 };
 

@@ -256,5 +256,25 @@ TEST_F(GoldenTest, ScreenshotWritesTheDirectorsFrame) {
     EXPECT_FALSE(renderer().screenshot("/nonexistent-dir/shot.png"));
 }
 
+TEST_F(GoldenTest, ScreenshotAfterAWindowShowedTheFrameDrawsTheSceneAgain) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({0, 255, 0, 255}, 720, 1280));
+    d.runWithScene(scene);
+    d.drawFrame(1.0f / 60);
+    renderer().markPresented();
+    renderer().clear(1, 0, 0, 1);  // what a swapped window's back buffer may hold: anything
+    std::string path = std::string(VIMO_BUILD_DIR) + "/golden/screenshot_presented.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(renderer().screenshot(path));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);
+    stbi_image_free(px);
+}
+
 }  // namespace
 }  // namespace goldentest
