@@ -86,10 +86,6 @@ engine::RefPtr<vimo_Object> vimo_Object::create(int row, int col, const std::str
 
 vimo_Object::~vimo_Object() = default;
 
-void vimo_Object::onExit() {
-    engine::Node::onExit();
-}
-
 const std::string& vimo_Object::getKindKey() const {
     return kind[0];
 }

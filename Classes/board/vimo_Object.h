@@ -93,7 +93,6 @@ public:
 
 public:
     ~vimo_Object() override;
-    void onExit() override;
 
 private:
     vimo_Object() = default;
