@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ArmatureUiStage.h"
+#include "RenderRecorder.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/Bone.h"
 #include "engine/scene/Sprite.h"
@@ -445,6 +446,47 @@ TEST_F(ArmatureTest, BadPartsOfAFileAreLeftOutAndTheRestPlays) {
     EXPECT_EQ(logsMentioning("\"nobody\""), 1);
     EXPECT_EQ(logsMentioning("\"zz\""), 1);
     EXPECT_EQ(logsMentioning("\"duration\""), 1);
+}
+
+// Bones draw in their z order across the whole skeleton, not in the order of the node tree: the shadow
+// under the body is the body's child but comes first, and the eye on the body comes after the back.
+TEST_F(ArmatureTest, BonePicturesDrawInTheirZOrderWithTheirBonesTransformAndOpacity) {
+    writePicture("pics/shadow.png", 12, 12);
+    writePicture("pics/back.png", 14, 14);
+    writeFile("anim/layers.ExportJson", R"({"armatures": [{"name": "layers", "bones": [
+      {"name": "body", "z": 1, "image": "pics/body.png", "opacity": 128},
+      {"name": "eye", "parent": "body", "z": 5, "image": "pics/eye.png", "x": 20, "y": 10, "rotation": 90},
+      {"name": "shadow", "parent": "body", "z": 0, "image": "pics/shadow.png"},
+      {"name": "back", "z": 3, "image": "pics/back.png"},
+      {"name": "hidden", "z": 9, "image": "pics/other.png"}],
+      "movements": [{"name": "layers_Hide", "duration": 1, "tracks": [{"bone": "hidden", "frames": [
+        {"t": 0, "visible": false}]}]}]}]})");
+    ASSERT_TRUE(engine::ArmatureDataManager::instance().addArmatureFile("anim/layers.ExportJson"));
+    auto a = Armature::create("layers");
+    a->setPosition(300, 400);
+    scene()->addChild(a);
+    a->play("layers_Hide");
+
+    enginetest::RecordingRenderer recorder;
+    recorder.frame(*scene());
+    std::vector<std::string> drawn;
+    for (const auto& sent : recorder.sent) drawn.push_back(sent.texture ? sent.texture->path() : "?");
+    EXPECT_EQ(drawn, (std::vector<std::string>{"pics/shadow.png", "pics/body.png", "pics/back.png",
+                                               "pics/eye.png"}));
+    ASSERT_EQ(recorder.sent.size(), 4u);
+
+    // The eye's quad is centred on the eye bone, which stands on the body; the body's opacity reaches it.
+    const auto& eye = recorder.sent[3].vertices;
+    ASSERT_FALSE(eye.empty());
+    float cx = 0, cy = 0;
+    for (const auto& v : eye) cx += v.x / eye.size(), cy += v.y / eye.size();
+    engine::Vec2 centre = a->getBone("eye")->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(cx, centre.x, 1e-2);
+    EXPECT_NEAR(cy, centre.y, 1e-2);
+    EXPECT_NEAR(centre.x, 320, 1e-3);
+    EXPECT_NEAR(centre.y, 410, 1e-3);
+    EXPECT_NEAR(eye.front().a, 128, 1);
+    EXPECT_NEAR(recorder.sent[2].vertices.front().a, 255, 1);  // the back is not under the body
 }
 
 }  // namespace
