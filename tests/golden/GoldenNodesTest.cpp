@@ -109,6 +109,28 @@ TEST_F(GoldenTest, RenderTextureShownUprightByRotatingAndMirroring) {
     expectMatchesGolden(img, "render_texture");
 }
 
+// The tutorial's darkness: black at 80% in a render texture, with a picture erased out of it.
+TEST_F(GoldenTest, EraserBlendCutsAHoleIntoADarkenedRenderTexture) {
+    RefPtr<RenderTexture> darkness = RenderTexture::create(256, 256);
+    darkness->beginWithClear(0, 0, 0, 0.8f);
+    RefPtr<Sprite> cover = Sprite::createWithTexture(discWithFaintRing(100, 40, 48));
+    cover->setBlendFunc(BlendFunc::eraser());
+    cover->setPosition(128, 128);
+    darkness->visitNode(cover);
+    darkness->end();
+    darkness->setPosition(128, 128);
+
+    RefPtr<Node> root = Node::create();
+    root->addChild(ColorLayer::create({255, 255, 255, 255}, 256, 256));
+    root->addChild(darkness);
+    Image img = render(root);
+    expectPixel(img, 128, 128, 255, 255, 255);  // erased: the scene shows through
+    expectPixel(img, 128, 128 + 44, 83, 83,
+                83);  // the faint ring (alpha 40) erases a little: 80% x (1 - 40/255) stays
+    expectPixel(img, 20, 20, 51, 51, 51);  // elsewhere: 80% black
+    expectMatchesGolden(img, "eraser_cut_out");
+}
+
 TEST_F(GoldenTest, RadialProgressAt25And50And99Percent) {
     RefPtr<Node> root = Node::create();
     const float percents[3] = {25, 50, 99};
