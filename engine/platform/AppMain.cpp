@@ -19,6 +19,7 @@
 #if VIMO_WITH_GL
 #include <SDL.h>
 
+#include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/platform/SdlPlatform.h"
 #endif
 
@@ -110,6 +111,8 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         po.height = o.windowHeight;
     }
     if (!platform.init(po)) return failWith("cannot open the window (see the log line above)");
+    // The window plays sound when there is a device, and stays silent when there is none.
+    AudioEngine::install(SdlMixerAudioEngine::create());
     std::string error;
     if (!launch(o, hooks, error)) return failWith(error);
     Director& d = Director::instance();
@@ -130,7 +133,9 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         platform.present();
     }
     d.setClock(nullptr);
-    return finish(runner, hooks);
+    int status = finish(runner, hooks);
+    AudioEngine::install(nullptr);
+    return status;
 }
 #endif
 
