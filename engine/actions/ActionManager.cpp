@@ -21,7 +21,7 @@ ActionManager::Element* ActionManager::element(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     if (action->getTarget()) {
-        LOG_ERROR("runAction: this action already runs on a node; run a clone() instead");
+        LOG_ONCE(LogLevel::Error, "runAction: this action already runs on a node; run a clone() instead");
         return;
     }
     Element* e = element(target);
@@ -115,7 +115,9 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 size_t ActionManager::numberOfRunningActions() const {
     size_t n = 0;
     for (auto& e : elements_)
-        if (!e->dead) n += numberOfRunningActionsInTarget(e->target.get());
+        if (!e->dead)
+            n += size_t(std::count_if(e->actions.begin(), e->actions.end(),
+                                      [](const Entry& x) { return !x.removed; }));
     return n;
 }
 
@@ -169,31 +171,32 @@ void ActionManager::update(float dt) {
     compact();
 }
 
+// A node without actions leaves the manager's list. Its slot stays (dead) until the end of the next pass,
+// so removing one node costs nothing in proportion to the others; the node itself is released at once.
+void ActionManager::retire(Element* e) {
+    auto it = index_.find(e->target.get());
+    if (it != index_.end() && it->second == e) index_.erase(it);
+    e->dead = true;
+    RefPtr<Node> released = std::move(e->target);
+}
+
 // Outside a pass a removal settles at once, so a removed node is released now, not a frame later.
 void ActionManager::compactElement(Element* e) {
     std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
-    if (!e->actions.empty()) return;
-    index_.erase(e->target.get());
-    auto it = std::find_if(elements_.begin(), elements_.end(),
-                           [&](const std::unique_ptr<Element>& p) { return p.get() == e; });
-    if (it == elements_.end()) return;
-    std::unique_ptr<Element> dead = std::move(*it);
-    elements_.erase(it);
+    if (e->actions.empty()) retire(e);
 }
 
 void ActionManager::compact() {
     for (auto& e : elements_) {
+        if (e->dead) continue;
         std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
-        if (e->actions.empty()) e->dead = true;
+        if (e->actions.empty()) retire(e.get());
     }
+    // Released last: dropping a node may delete it, and with it more nodes.
     std::vector<std::unique_ptr<Element>> dead;
-    for (auto& e : elements_) {
-        if (!e->dead) continue;
-        index_.erase(e->target.get());
-        dead.push_back(std::move(e));
-    }
+    for (auto& e : elements_)
+        if (e->dead) dead.push_back(std::move(e));
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e; });
-    // Released last: dropping the node may delete it, and with it more nodes.
     dead.clear();
 }
 

@@ -60,6 +60,7 @@ private:
     void stepEntry(Element& e, size_t i, float dt);
     void compact();
     void compactElement(Element* e);
+    void retire(Element* e);
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;

@@ -17,34 +17,64 @@ bool Scheduler::runs(const Node* target) const {
 }
 
 Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) {
+    if (!hasAny(target)) return nullptr;
     for (auto& t : timers_)
         if (!t.removed && t.target.get() == target && t.key == key) return &t;
     return nullptr;
 }
 
 const Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) const {
+    if (!hasAny(target)) return nullptr;
     for (auto& t : timers_)
         if (!t.removed && t.target.get() == target && t.key == key) return &t;
     return nullptr;
 }
 
+// Removal leaves a retired slot (its node and call back released at once) that the end of the next
+// pass sweeps away, so unscheduling one node costs nothing in proportion to everything scheduled.
+void Scheduler::retire(Timer& t) {
+    if (t.removed) return;
+    t.removed = true;
+    countDown(t.target.get());
+    Callback cb = std::move(t.cb);
+    RefPtr<Node> target = std::move(t.target);
+}
+
+void Scheduler::retire(Update& u) {
+    if (u.removed) return;
+    u.removed = true;
+    countDown(u.target.get());
+    RefPtr<Node> target = std::move(u.target);
+}
+
+void Scheduler::countDown(const Node* target) {
+    auto it = perTarget_.find(target);
+    if (it != perTarget_.end() && --it->second <= 0) perTarget_.erase(it);
+}
+
+bool Scheduler::hasAny(const Node* target) const {
+    return perTarget_.count(target) != 0;
+}
+
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target) return;
-    for (auto& u : updates_)
-        if (!u.removed && u.target.get() == target) return;
+    if (hasAny(target))
+        for (auto& u : updates_)
+            if (!u.removed && u.target.get() == target) return;
     updates_.push_back({RefPtr<Node>(target), false, inFrame_});
+    ++perTarget_[target];
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
+    if (!hasAny(target)) return;
     for (auto& u : updates_)
-        if (u.target.get() == target) u.removed = true;
-    if (!inUpdate_) compact();
+        if (u.target.get() == target) retire(u);
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
                          float delay) {
     // Scheduling a key again replaces the old timer; the new one counts from now.
-    if (Timer* old = find(target, key)) old->removed = true;
+    if (Timer* old = find(target, key)) retire(*old);
     Timer t{RefPtr<Node>(target),
             key,
             std::move(cb),
@@ -56,17 +86,17 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, floa
             false,
             inFrame_};
     timers_.push_back(std::move(t));
+    ++perTarget_[target];
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
-    if (Timer* t = find(target, key)) t->removed = true;
-    if (!inUpdate_) compact();
+    if (Timer* t = find(target, key)) retire(*t);
 }
 
 void Scheduler::unscheduleAll(Node* target) {
+    if (!hasAny(target)) return;
     for (auto& t : timers_)
-        if (t.target.get() == target) t.removed = true;
-    if (!inUpdate_) compact();
+        if (t.target.get() == target) retire(t);
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -104,6 +134,7 @@ void Scheduler::removeAll() {
     updates_.clear();
     timers_.clear();
     paused_.clear();
+    perTarget_.clear();
 }
 
 // Advances the timer's state before calling, so a callback that unschedules or replaces its own timer
@@ -114,12 +145,12 @@ void Scheduler::fire(size_t i) {
     t.elapsed -= (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
     if (t.elapsed < 0) t.elapsed = 0;
     t.firstDone = true;
-    if (t.repeatsLeft == 0)
-        t.removed = true;
-    else if (t.repeatsLeft != kRepeatForever)
-        --t.repeatsLeft;
     RefPtr<Node> keep = t.target;  // nothing is deleted while its callback runs
     Callback cb = t.cb;
+    if (t.repeatsLeft == 0)
+        retire(t);
+    else if (t.repeatsLeft != kRepeatForever)
+        --t.repeatsLeft;
     cb(float(since));
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -76,6 +77,10 @@ private:
         bool fresh;
     };
     bool runs(const Node* target) const;
+    void retire(Timer& t);
+    void retire(Update& u);
+    void countDown(const Node* target);
+    bool hasAny(const Node* target) const;
     void fire(size_t index);
     void compact();
     Timer* find(const Node* target, const std::string& key);
@@ -83,6 +88,7 @@ private:
     std::vector<Update> updates_;
     std::vector<Timer> timers_;
     std::vector<const Node*> paused_;
+    std::unordered_map<const Node*, int> perTarget_;  // live timers and updates of each node
     bool inUpdate_ = false;
     bool inFrame_ = false;
 };
