@@ -14,7 +14,9 @@ public:
 
     static RefPtr<Menu> create();
     void addItem(MenuItem* item) { addChild(item); }
-    void setTouchPriority(int priority) { setTouchEnabled(true, priority, true); }
+    // A menu inside a scroll view may let touches through (swallow false) so that a drag begun on an item
+    // still scrolls.
+    void setTouchPriority(int priority, bool swallow = true) { setTouchEnabled(true, priority, swallow); }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     MenuItem* selectedItem() const { return selected_.get(); }

@@ -29,7 +29,10 @@ protected:
     static constexpr int kSize = 256;
 
     static void SetUpTestSuite() {
-        if (!platform()) platform() = engine::SdlPlatform::createOffscreen(720, 1280);
+        if (!platform() && !triedPlatform()) {
+            triedPlatform() = true;
+            platform() = engine::SdlPlatform::createOffscreen(720, 1280);
+        }
     }
 
     void SetUp() override {
@@ -46,10 +49,18 @@ protected:
         engine::TextureCache::instance().removeAll();
     }
 
+public:
+    // Shared by every test; closed by GoldenEnvironment before the program's statics go away.
     static std::unique_ptr<engine::SdlPlatform>& platform() {
         static std::unique_ptr<engine::SdlPlatform> p;
         return p;
     }
+    static bool& triedPlatform() {
+        static bool tried = false;
+        return tried;
+    }
+
+protected:
     engine::Renderer& renderer() { return *platform()->renderer(); }
 
     struct Image {
