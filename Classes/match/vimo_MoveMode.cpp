@@ -257,6 +257,10 @@ void vimo_MoveMode::swapSkillEnd(vimo_Object* a, vimo_Object* b) {
     if (map->getObj(a->getRow(), a->getCol()) != a || map->getObj(b->getRow(), b->getCol()) != b) return;
     const int R = a->getRow();
     const int C = a->getCol();
+    // The swap moves end in this same frame, perhaps after this call: the beams and effects start from
+    // the cells the pair now stands in.
+    a->setPosition(map->positionOfItem(R, C));
+    b->setPosition(map->positionOfItem(b->getRow(), b->getCol()));
     const SkillType sa = a->getObjSkillType();
     const SkillType sb = b->getObjSkillType();
     auto bToNormal = [&](bool marked) {

@@ -335,10 +335,10 @@ void vimo_RemoveLogic::ExplodeObjH(int row, int col) {
     auto strike = [&](int c) {
         vimo_Object* q = pieceAt(row, c);
         if (!isStruck(q)) return;
-        const bool wasRowSpecial = q->getObjSkillType() == SkillType::H;
+        const bool wasColumnSpecial = q->getObjSkillType() == SkillType::V;
         strikeLinePiece(pieceAt(row, col), q, lineScore());
-        // A row special hit by a row beam clears its column instead when it goes.
-        if (wasRowSpecial) q->setObjSkillType(SkillType::V);
+        // A column special caught by a row beam carries the beam on: it clears its row when it goes.
+        if (wasColumnSpecial) q->setObjSkillType(SkillType::H);
     };
     for (int c = col + 1; c < cols; ++c) strike(c);
     for (int c = col - 1; c >= 0; --c) strike(c);
@@ -355,9 +355,9 @@ void vimo_RemoveLogic::ExplodeObjV(int row, int col) {
     auto strike = [&](int r) {
         vimo_Object* q = pieceAt(r, col);
         if (!isStruck(q)) return;
-        const bool wasColumnSpecial = q->getObjSkillType() == SkillType::V;
+        const bool wasRowSpecial = q->getObjSkillType() == SkillType::H;
         strikeLinePiece(pieceAt(row, col), q, lineScore());
-        if (wasColumnSpecial) q->setObjSkillType(SkillType::H);
+        if (wasRowSpecial) q->setObjSkillType(SkillType::V);
     };
     for (int r = row - 1; r >= 0; --r) strike(r);
     for (int r = row + 1; r < rows; ++r) strike(r);

@@ -263,7 +263,29 @@ protected:
             frame();
             if (isIdle()) return true;
         }
+        ADD_FAILURE() << "the board did not settle:\n" << describe();
         return false;
+    }
+
+    // Each cell: kind key, then m moving, r removing, n marked, s tag-100 action; and the mode's state.
+    std::string describe() const {
+        std::ostringstream out;
+        for (int r = 0; r < map_->getRows(); ++r) {
+            for (int c = 0; c < map_->getCols(); ++c) {
+                vimo_Object* p = at(r, c);
+                out << (p ? p->getKindKey() : std::string(".")) << (p && p->getIsMoveing() ? "m" : "")
+                    << (p && p->getIsRemoveing() ? "r" : "") << (p && p->getIsNeedRemove() ? "n" : "")
+                    << (p && p->getActionByTag(100) ? "s" : "")
+                    << (p ? "/" + std::to_string(p->getRemoveCalls()) + "/" +
+                                std::to_string(p->getcaiqiuxiaochu()) + "/" +
+                                std::to_string(p->getNumberOfRunningActions()) + (p->getIsRmoved() ? "R" : "")
+                          : "")
+                    << "\t";
+            }
+            out << "\n";
+        }
+        out << "canTouch " << mode()->getCanTouch() << " shuffling " << mode()->getIsShuffling() << "\n";
+        return out.str();
     }
 
     engine::Vec2 centre(int r, int c) const { return map_->positionOfItem(r, c); }

@@ -143,7 +143,7 @@ TEST_P(MatchRunsTest, ScanRemovesScoresAndPlacesTheSpecial) {
     Level level;
     level.pieces = c.pieces;
     // Refill kinds that can never join an A special.
-    level.spawn = R"({"E":1,"F":1})";
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
     build(level);
     const int rows = map_->getRows(), cols = map_->getCols();
     if (c.r1 >= 0) {
@@ -200,7 +200,7 @@ class MatchMergeTest : public MatchFixture {};
 TEST_F(MatchMergeTest, RunOfMergingKindTurnsTheSwappedPieceIntoItsResult) {
     Level level;
     level.pieces = {"BCDEBC", "DEBCDE", "BCDEBC", "DEBCDE", "MMCMEB"};
-    level.spawn = R"({"E":1,"F":1})";
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
     build(level);
     ASSERT_TRUE(settle());
     engine::RefPtr<vimo_Object> left = at(4, 0), second = at(4, 1), moved = at(4, 3);
@@ -217,7 +217,7 @@ TEST_F(MatchMergeTest, RunOfMergingKindTurnsTheSwappedPieceIntoItsResult) {
 TEST_F(MatchMergeTest, MergeWithAPlainRemovalPieceRemovesEveryPiece) {
     Level level;
     level.pieces = {"BCDEBC", "DEBCDE", "BCDEBC", "DEBCDE", "MMCUEB"};
-    level.spawn = R"({"E":1,"F":1})";
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
     build(level);
     ASSERT_TRUE(settle());
     std::vector<engine::RefPtr<vimo_Object>> run = {at(4, 0), at(4, 1), at(4, 3)};
@@ -235,7 +235,7 @@ TEST_F(MatchMergeTest, MergeWithAPlainRemovalPieceRemovesEveryPiece) {
 TEST_F(MatchMergeTest, RunOfUnremovableKindIsNeverFound) {
     Level level;
     level.pieces = {"BCDEBC", "DEBCDE", "BCDEBC", "DEBCDE", "LLLBEB"};
-    level.spawn = R"({"E":1,"F":1})";
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
     build(level);
     frames(30);
     for (int c = 0; c < 3; ++c) {
