@@ -16,7 +16,7 @@ import levels  # noqa: E402
 import tutorials  # noqa: E402
 import sounds  # noqa: E402
 
-STAGES = ["tables", "levels", "sounds", "music", "art", "anim", "ui", "manifest", "sheet"]
+STAGES = ["tables", "levels", "sounds", "music", "art", "anim", "ui", "manifest", "sheet", "check"]
 
 
 def main():
@@ -52,6 +52,9 @@ def main():
     if "sheet" in only:
         import sheet
         sheet.write(a.sheet)
+    if "check" in only:
+        import check
+        check.run()
 
 
 if __name__ == "__main__":
