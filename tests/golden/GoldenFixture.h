@@ -1,5 +1,6 @@
 #pragma once
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -45,6 +46,9 @@ protected:
     }
 
     void TearDown() override {
+        if (platform()) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the renderer left a GL error";
+        }
         engine::Director::reset();
         engine::TextureCache::instance().removeAll();
     }
