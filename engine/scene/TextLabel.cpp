@@ -175,7 +175,8 @@ void TextLabel::rebuild() {
         setContentSize(box_);
         return;
     }
-    float scale = stbtt_ScaleForPixelHeight(&font->info, fontSize_);
+    // The font size is the em size, as font engines on the phone measure it.
+    float scale = stbtt_ScaleForMappingEmToPixels(&font->info, fontSize_);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
     float lineHeight = float(ascent - descent + gap) * scale;
