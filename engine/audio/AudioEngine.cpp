@@ -9,7 +9,9 @@ std::unique_ptr<AudioEngine>& slot() {
 }
 }  // namespace
 
-AudioEngine& AudioEngine::instance() { return *slot(); }
+AudioEngine& AudioEngine::instance() {
+    return *slot();
+}
 
 void AudioEngine::install(std::unique_ptr<AudioEngine> backend) {
     slot() = backend ? std::move(backend) : std::make_unique<SilentAudioEngine>();

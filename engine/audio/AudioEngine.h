@@ -43,9 +43,18 @@ public:
         requests_.push_back({"music", path});
         playing_ = true;
     }
-    void stopMusic() override { requests_.push_back({"stop", ""}); playing_ = false; }
-    void pauseMusic() override { requests_.push_back({"pause", ""}); paused_ = true; }
-    void resumeMusic() override { requests_.push_back({"resume", ""}); paused_ = false; }
+    void stopMusic() override {
+        requests_.push_back({"stop", ""});
+        playing_ = false;
+    }
+    void pauseMusic() override {
+        requests_.push_back({"pause", ""});
+        paused_ = true;
+    }
+    void resumeMusic() override {
+        requests_.push_back({"resume", ""});
+        paused_ = false;
+    }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
     void setEffectsVolume(float v) override { effects_ = v; }
     void setMusicVolume(float v) override { music_ = v; }

@@ -18,7 +18,10 @@ public:
     int touchPriority() const { return touchPriority_; }
     void setKeypadEnabled(bool enabled);
 
-    virtual bool onTouchBegan(const Touch& t) { (void)t; return false; }
+    virtual bool onTouchBegan(const Touch& t) {
+        (void)t;
+        return false;
+    }
     virtual void onTouchMoved(const Touch& t) { (void)t; }
     virtual void onTouchEnded(const Touch& t) { (void)t; }
     virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
