@@ -6,6 +6,7 @@
 #include "ArmatureUiStage.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -507,6 +508,39 @@ TEST_F(UiTest, AListenerMayRemoveItsScreenMidTouch) {
     move(kAway);
     up(kAway);
     EXPECT_EQ(heard_, (std::vector<std::string>{"Began"}));
+}
+
+// A size given in the file stretches the picture; with borders, only the middle stretches.
+TEST_F(UiTest, AnImageViewStretchesItsPictureToItsSizeWholeOrAsANineSlice) {
+    writeFile("Frames_UI.ExportJson", R"({"root": {"name": "Panel_root", "type": "Panel", "width": 720,
+      "height": 1280, "children": [
+        {"name": "framed", "type": "ImageView", "x": 100, "y": 100, "width": 200, "height": 100,
+         "image": "ui/icon.png", "capInsets": [10, 8, 12, 6]},
+        {"name": "stretched", "type": "ImageView", "x": 100, "y": 300, "width": 128, "height": 24,
+         "image": "ui/icon.png"},
+        {"name": "badBorders", "type": "ImageView", "x": 100, "y": 500, "image": "ui/icon.png",
+         "capInsets": [1, 2, 3]}]}})");
+    RefPtr<Widget> root = LayoutLoader::load("Frames_UI.ExportJson");
+    ASSERT_TRUE(root);
+    auto* framed = dynamic_cast<ImageView*>(root->seekByName("framed"));
+    ASSERT_TRUE(framed && framed->isNineSlice());
+    auto* slice = dynamic_cast<engine::NineSlice*>(framed->getPicture());
+    ASSERT_NE(slice, nullptr);
+    EXPECT_EQ(framed->getContentSize(), engine::Size(200, 100));
+    EXPECT_EQ(slice->getPreferredSize(), engine::Size(200, 100));
+    // Borders left 10, top 8, right 12, bottom 6 of the 64 x 48 picture leave the middle (10, 8, 42, 34).
+    EXPECT_EQ(slice->getCapInsets(), engine::Rect(10, 8, 42, 34));
+    EXPECT_EQ(slice->getPosition(), Vec2(100, 50));
+
+    auto* stretched = dynamic_cast<ImageView*>(root->seekByName("stretched"));
+    ASSERT_TRUE(stretched && !stretched->isNineSlice());
+    EXPECT_NEAR(stretched->getPicture()->getScaleX(), 2.0f, 1e-5);
+    EXPECT_NEAR(stretched->getPicture()->getScaleY(), 0.5f, 1e-5);
+
+    auto* bad = dynamic_cast<ImageView*>(root->seekByName("badBorders"));
+    ASSERT_TRUE(bad && !bad->isNineSlice());
+    EXPECT_EQ(bad->getContentSize(), engine::Size(64, 48));
+    EXPECT_EQ(logsMentioning("capInsets"), 1);
 }
 
 }  // namespace
