@@ -164,7 +164,7 @@ bool ScriptRunner::fail(int line, const std::string& reason) {
     ended_ = true;
     error_ = "line " + std::to_string(line) + ": " + reason;
     steps_.clear();
-    idling_ = false;
+    idling_ = waiting_ = false;
     return false;
 }
 
@@ -186,11 +186,10 @@ bool ScriptRunner::nextCommand(Command& c) {
     return false;
 }
 
-int ScriptRunner::framesFor(double seconds) const {
-    double dt = Director::instance().getFrameInterval();
-    if (dt <= 0) dt = 1.0 / 60;
-    // The frames whose time adds up to the seconds (a frame's worth of tolerance for rounding).
-    return int(std::ceil(seconds / dt - 1e-6));
+// Game time, not frames: in the window a frame lasts what the clock says (times --speed); headless frames
+// are exactly one frame interval. The tolerance absorbs the rounding of single-precision frame times.
+bool ScriptRunner::reached(double until) const {
+    return Director::instance().getTotalTime() + kTimeTolerance >= until;
 }
 
 void ScriptRunner::queueTap(Vec2 p) {
@@ -203,12 +202,13 @@ bool ScriptRunner::start(const Command& c) {
     std::string error;
     switch (c.kind) {
         case Kind::Wait:
-            for (int i = framesFor(c.seconds); i > 0; --i) steps_.push_back({});
+            waitUntil_ = d.getTotalTime() + c.seconds;
+            waiting_ = true;
             return true;
         case Kind::Idle:
             idling_ = true;
             idleFrames_ = 0;
-            idleMaxFrames_ = std::max(1, framesFor(c.seconds));
+            waitUntil_ = d.getTotalTime() + c.seconds;
             return true;
         case Kind::Swap: {
             Vec2 from, to;
@@ -277,10 +277,14 @@ bool ScriptRunner::beforeFrame() {
             if (step) step();
             return true;
         }
+        if (waiting_) {
+            if (!reached(waitUntil_)) return true;
+            waiting_ = false;
+        }
         if (idling_) {
             // At least one frame, so input queued by the previous command has reached the game.
             bool settled = idleFrames_ > 0 && host_.isIdle();
-            if (!settled && idleFrames_ < idleMaxFrames_) {
+            if (!settled && (idleFrames_ == 0 || !reached(waitUntil_))) {
                 ++idleFrames_;
                 return true;
             }

@@ -14,7 +14,7 @@ namespace engine {
 class ScriptHost;
 
 // Runs script commands, one a line ('#' starts a comment):
-//   wait S                 S game seconds of frames
+//   wait S                 frames until S more seconds of game time have passed
 //   idle [MAX_S]           frames until the host is idle (at least one frame), at most MAX_S (30) seconds
 //   swap R1 C1 R2 C2       press on cell (R1, C1), drag to (R2, C2) over six frames, release
 //   touch down|move|up X Y one touch event in design coordinates, then a frame
@@ -67,7 +67,8 @@ private:
     bool nextCommand(Command& c);
     bool start(const Command& c);
     bool fail(int line, const std::string& reason);
-    int framesFor(double seconds) const;
+    bool reached(double until) const;
+    static constexpr double kTimeTolerance = 1e-4;
     void queueTap(Vec2 p);
 
     ScriptHost& host_;
@@ -77,8 +78,9 @@ private:
     std::deque<Command> commands_;
     // Per-frame work of the command in progress: each entry runs before one frame.
     std::deque<std::function<void()>> steps_;
-    bool idling_ = false;
-    int idleFrames_ = 0, idleMaxFrames_ = 0;
+    bool waiting_ = false, idling_ = false;
+    int idleFrames_ = 0;
+    double waitUntil_ = 0;
     bool failed_ = false, quit_ = false, ended_ = false;
     std::string error_;
 };

@@ -103,6 +103,17 @@ TEST_F(ScriptRunnerTest, WaitRunsTheFramesOfItsGameSeconds) {
     EXPECT_EQ(frames(), 31u);  // 30, none, and one frame for a part of a frame
 }
 
+TEST_F(ScriptRunnerTest, WaitCountsGameTimeNotFrames) {
+    // Frames of 1/30 s (as with --fps 30): half a second is 15 of them.
+    std::istringstream in("wait 0.5\nidle 0.2\n");
+    host.busyUntil = 1000000;
+    ScriptRunner r(host, out);
+    ASSERT_TRUE(r.loadAll(in));
+    HeadlessLoop loop(1.0 / 30);
+    loop.run(&r);
+    EXPECT_EQ(frames(), 15u + 6u);
+}
+
 TEST_F(ScriptRunnerTest, SwapPressesDragsOverSixFramesAndReleases) {
     ASSERT_TRUE(run("swap 0 0 0 1\n"));
     EXPECT_EQ(log, (std::vector<std::string>{"1 down 42 1000", "2 move 56 1000", "3 move 70 1000",
