@@ -111,3 +111,45 @@ TEST_F(BoardTest, APropWithNoneLeftStartsNoDrag) {
     EXPECT_FALSE(map->TouchBegan(touchAt(centre)));
     EXPECT_EQ(map->getDragIcon(), nullptr);
 }
+
+TEST_F(BoardTest, APropDragSwapsNothingAndTheNextTouchSwapsAgain) {
+    engine::Settings::instance().setInt("PRO_2_CONT", 1);
+    LevelSpec spec;
+    spec.tiles = {"XXXX", "XXXX", "XXXX"};
+    spec.pieces = {"CDCD", "DCDC", "ABAA"};  // swapping (2,0) and (2,1) makes a run of three
+    vimo_Map* map = buildBoard(1, spec);
+    frames(2);
+    // The swap starts once the finger leaves the piece's box towards its right neighbour.
+    const engine::Vec2 start = map->positionOfItem(2, 0);
+    const engine::Vec2 right = start + engine::Vec2(map->getObj(2, 0)->getContentSize().width, 0);
+    auto swapGesture = [&]() {
+        map->TouchMoved(touchAt(start));
+        map->TouchMoved(touchAt(right));
+        map->TouchEnded(touchAt(right));
+    };
+    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Fanwei);
+    const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
+    ASSERT_TRUE(map->TouchBegan(touchAt(centre)));
+    ASSERT_NE(map->getDragIcon(), nullptr);
+    swapGesture();
+    seconds(0.5f);
+    EXPECT_EQ(keyAt(map, 2, 0) + keyAt(map, 2, 1), "AB");
+
+    // Without a prop the same gesture from the piece swaps it.
+    ASSERT_TRUE(map->TouchBegan(touchAt(map->positionOfItem(2, 0))));
+    swapGesture();
+    seconds(0.3f);
+    EXPECT_EQ(keyAt(map, 2, 0), "B");
+}
+
+TEST_F(BoardTest, APropTouchIsDeclinedWhileTheBoardIsBusy) {
+    engine::Settings::instance().setInt("PRO_1_CONT", 1);
+    vimo_Map* map = buildBoard(1, smallBoard());
+    frames(2);
+    map->getObj(0, 0)->RemoveObj(SkillType::Normal);
+    frames(1);
+    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Danxiao);
+    const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
+    EXPECT_FALSE(map->TouchBegan(touchAt(centre)));
+    EXPECT_EQ(map->getDragIcon(), nullptr);
+}
