@@ -18,11 +18,15 @@
 #include "data/vimo_GridCsvData.h"
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
+#include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/vimo_EarController.h"
@@ -78,6 +82,11 @@ protected:
     }
 
     static void resetSingletons() {
+        // Other suites load armatures and pictures of the same names from their own fixtures.
+        engine::ArmatureDataManager::instance().removeAll();
+        engine::TextureCache::instance().removeAll();
+        engine::ui::LayoutLoader::purge();
+        engine::ui::UIAnimationManager::instance().purge();
         vimo_LevelJsonData::destroyInstance();
         UserData::destroyInstance();
         vimo_ActionCsvData::destroyInstance();

@@ -1,0 +1,171 @@
+#pragma once
+
+// A running game process driven command by command through `--script -`, for scripted sessions of
+// levels: each dump is read back as a JSON document.
+
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// The real assets with the fixture levels of this folder laid over them (levels 901..), copied once.
+inline fs::path levelAssets() {
+    static const fs::path root = [] {
+        fs::path dir = fs::path(VIMO_BUILD_DIR) / "e2e_level_assets";
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive, ec);
+        for (const auto& entry : fs::directory_iterator(fs::path(VIMO_TEST_DATA) / "levels")) {
+            fs::copy_file(entry.path(), dir / "vimo_GuankaData" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, ec);
+        }
+        return dir;
+    }();
+    return root;
+}
+
+inline fs::path freshDataDir(const std::string& name) {
+    fs::path dir = fs::path(VIMO_BUILD_DIR) / "e2e_data" / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+class GameSession {
+public:
+    // Starts `vimo --headless --seed 1 --level N --script -` on the fixture assets.
+    GameSession(int level, const std::string& name, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {
+            VIMO_EXE,   "--headless",           "--seed",     "1",
+            "--assets", levelAssets().string(), "--data-dir", freshDataDir(name).string(),
+            "--level",  std::to_string(level),  "--script",   "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        stderrPath_ = (fs::path(VIMO_BUILD_DIR) / "e2e_data" / (name + ".stderr")).string();
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            FILE* err = fopen(stderrPath_.c_str(), "w");
+            if (err) dup2(fileno(err), 2);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toGame_ = fdopen(in[1], "w");
+        fromGame_ = fdopen(out[0], "r");
+    }
+
+    ~GameSession() {
+        if (toGame_) fclose(toGame_);
+        if (fromGame_) fclose(fromGame_);
+        if (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+    }
+
+    bool started() const { return pid_ > 0 && toGame_ && fromGame_; }
+
+    void send(const std::string& line) {
+        if (!toGame_) return;
+        fputs((line + "\n").c_str(), toGame_);
+        fflush(toGame_);
+    }
+
+    // Sends `dump -` and parses the one line that comes back; an empty object when the game is gone.
+    rapidjson::Document dump() {
+        send("dump -");
+        rapidjson::Document doc;
+        std::string line;
+        if (!readLine(line) || doc.Parse(line.c_str()).HasParseError() || !doc.IsObject()) {
+            doc.SetObject();
+        }
+        return doc;
+    }
+
+    // Sends `quit` and answers the exit status (-1 when it did not exit normally).
+    int quit() {
+        send("quit");
+        if (toGame_) fclose(toGame_);
+        toGame_ = nullptr;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string errors() const {
+        std::ifstream in(stderrPath_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    bool readLine(std::string& line) {
+        line.clear();
+        if (!fromGame_) return false;
+        int c;
+        while ((c = fgetc(fromGame_)) != EOF) {
+            if (c == '\n') return true;
+            line.push_back(static_cast<char>(c));
+        }
+        return !line.empty();
+    }
+
+    pid_t pid_ = -1;
+    FILE* toGame_ = nullptr;
+    FILE* fromGame_ = nullptr;
+    std::string stderrPath_;
+};
+
+// Readers of the dump's level member.
+inline const rapidjson::Value* levelOf(const rapidjson::Document& d) {
+    if (!d.IsObject() || !d.HasMember("level") || !d["level"].IsObject()) return nullptr;
+    return &d["level"];
+}
+
+inline std::string textOf(const rapidjson::Value* v, const char* member) {
+    if (!v || !v->HasMember(member) || !(*v)[member].IsString()) return "";
+    return (*v)[member].GetString();
+}
+
+inline int intOf(const rapidjson::Value* v, const char* member) {
+    if (!v || !v->HasMember(member) || !(*v)[member].IsInt()) return -9999;
+    return (*v)[member].GetInt();
+}
+
+// The piece code at (row, col) of the dump's board, "" for none.
+inline std::string pieceAt(const rapidjson::Document& d, int row, int col) {
+    if (!d.HasMember("board") || !d["board"].IsObject()) return "";
+    const auto& pieces = d["board"]["pieces"];
+    if (!pieces.IsArray() || row >= static_cast<int>(pieces.Size())) return "";
+    const auto& r = pieces[row];
+    if (!r.IsArray() || col >= static_cast<int>(r.Size()) || !r[col].IsString()) return "";
+    return r[col].GetString();
+}
+
+}  // namespace e2e

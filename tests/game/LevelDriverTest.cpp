@@ -1,0 +1,285 @@
+#include <algorithm>
+
+#include "LevelFixture.h"
+#include "board/vimo_Append.h"
+#include "board/vimo_LowGrid.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+
+namespace leveltest {
+namespace {
+
+using engine::Settings;
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+TEST_F(LevelTest, SceneIsBuiltBackgroundBoardThenLevelLayer) {
+    Settings::instance().setBool("Can_whtch_video", true);
+    Settings::instance().setInt("GAME_RESURRECTION", 3);
+    open(801);
+    EXPECT_EQ(game_->getTag(), vimo_StarScene::kTag);
+    EXPECT_EQ(game_->getLevel(), 801);
+    const auto& children = game_->getChildren();
+    ASSERT_GE(children.size(), 3u);
+    EXPECT_NE(dynamic_cast<engine::Sprite*>(children[0].get()), nullptr) << "the background comes first";
+    EXPECT_EQ(children[1].get(), map_);
+    EXPECT_EQ(children[2].get(), layer_);
+    EXPECT_EQ(layer_->getTag(), vimo_StarScene::kHappyLayerTag);
+    EXPECT_NE(layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag), nullptr)
+        << "the objective panel shows";
+    EXPECT_FALSE(Settings::instance().getBool("Can_whtch_video", true));
+    EXPECT_FALSE(Settings::instance().getBool("VIDEO_GET_COINS", true));
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 0);
+    EXPECT_EQ(layer_->getMovesLeft(), 5);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Intro);
+}
+
+TEST_F(LevelTest, ObjectivePanelHandsOverToPlayAfterTwoPointTwoSeconds) {
+    open(801);
+    seconds(kIntroSeconds - 0.1f);
+    EXPECT_FALSE(game_->isGameStarted());
+    EXPECT_NE(layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag), nullptr);
+    seconds(0.2f);
+    EXPECT_TRUE(game_->isGameStarted());
+    EXPECT_EQ(layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag), nullptr);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
+}
+
+TEST_F(LevelTest, SwapDuringTheObjectivePanelIsNotPlayed) {
+    open(801);
+    frames(10);
+    swap(2, 2, 2, 3);
+    frames(30);
+    EXPECT_EQ(layer_->getMovesLeft(), 5);
+    EXPECT_EQ(kindAt(2, 2), "C");
+    EXPECT_EQ(kindAt(2, 3), "A");
+}
+
+TEST_F(LevelTest, BackKeyDoesNothingDuringTheIntroAndFreezesPlay) {
+    open(801);
+    engine::Director::instance().queueBackKey();
+    frames(2);
+    EXPECT_FALSE(game_->isPausedByPlayer());
+    EXPECT_FALSE(game_->isPaused());
+
+    seconds(kIntroSeconds);
+    effects();
+    engine::Director::instance().queueBackKey();
+    frames(2);
+    EXPECT_TRUE(game_->isPausedByPlayer());
+    EXPECT_TRUE(game_->isPaused());
+    EXPECT_TRUE(layer_->isPaused());
+    EXPECT_TRUE(contains(effects(), "btnClick"));
+
+    // Frozen: the state check and the board stand still, and swaps are refused.
+    swap(2, 2, 2, 3);
+    seconds(1);
+    EXPECT_EQ(layer_->getMovesLeft(), 5);
+    EXPECT_EQ(kindAt(2, 2), "C");
+}
+
+TEST_F(LevelTest, MovesAreCountedOncePerAcceptedSwap) {
+    play(801);
+    swap(4, 0, 4, 1);  // E and C: no run, the pieces slide back
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer_->getMovesLeft(), 5);
+    EXPECT_FALSE(layer_->isFirstMoveMade());
+
+    swap(2, 2, 2, 3);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer_->getMovesLeft(), 4) << "a run and its cascade are one move";
+    EXPECT_TRUE(layer_->isFirstMoveMade());
+    EXPECT_GE(layer_->getScore(), 30);
+}
+
+struct BudgetCase {
+    const char* name;
+    int level;
+    int moves;        // GameMove calls before the touch
+    int timeCharges;  // addTime calls before the touch
+    int clockTicks;   // upTime calls before the touch
+    bool taken;
+};
+
+class TouchBudget : public LevelTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(TouchBudget, TouchIsTakenOnlyWhileTheLevelsOwnBudgetLasts) {
+    const BudgetCase& c = GetParam();
+    play(c.level);
+    for (int i = 0; i < c.moves; ++i) layer_->GameMove();
+    for (int i = 0; i < c.timeCharges; ++i) layer_->addTime();
+    for (int i = 0; i < c.clockTicks; ++i) layer_->upTime(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(game_->onTouchBegan(touchAt(2, 2)), c.taken) << c.name;
+    game_->onTouchEnded(touchAt(2, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TouchBudget,
+                         ::testing::Values(BudgetCase{"moves left", 801, 4, 0, 0, true},
+                                           BudgetCase{"moves spent", 801, 5, 0, 0, false},
+                                           // Seconds from a time charge do not buy swaps in a moves level.
+                                           BudgetCase{"moves spent, seconds from charges", 801, 5, 2, 0,
+                                                      false},
+                                           BudgetCase{"seconds left", 804, 1, 0, 11, true},
+                                           BudgetCase{"seconds spent", 804, 1, 0, 12, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST_F(LevelTest, TimeChargeInAMovesLevelLeavesTheSpentMovesAtZero) {
+    play(802);
+    swap(4, 3, 4, 4);  // the only move: F F F with the time charge
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer_->getMovesLeft(), 0);
+    EXPECT_GT(layer_->getSecondsLeft(), 0) << "the charge still adds its seconds";
+    swap(2, 2, 2, 3);
+    frames(30);
+    EXPECT_EQ(layer_->getMovesLeft(), 0) << "no swap may count a move below zero";
+    EXPECT_EQ(kindAt(2, 2), "C");
+}
+
+TEST_F(LevelTest, ClockStartsWithTheFirstMoveAndWarnsFromTenSeconds) {
+    play(804);
+    seconds(3);
+    EXPECT_EQ(layer_->getSecondsLeft(), 12);
+    effects();
+    layer_->GameMove();
+    seconds(1.0f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 11);
+    EXPECT_FALSE(contains(effects(), "timeWarning"));
+    seconds(1.0f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 10);
+    EXPECT_TRUE(contains(effects(), "timeWarning"));
+    seconds(10.0f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 0);
+    EXPECT_TRUE(layer_->isOutOfBudget());
+    seconds(2.0f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 0) << "the clock stops at zero";
+}
+
+TEST_F(LevelTest, TimeChargeBubbleAddsItsTwoSecondsOnArrival) {
+    play(804);
+    layer_->addTime();
+    EXPECT_EQ(layer_->getSecondsLeft(), 14);
+    layer_->addTimeAnim(centre(4, 4));
+    frames(2);
+    EXPECT_EQ(layer_->getSecondsLeft(), 14) << "the bubble is still on its way";
+    seconds(0.85f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 16);
+    EXPECT_TRUE(contains(effects(), "addTime"));
+}
+
+struct BusyCase {
+    const char* what;  // "piece", "cell" or "overlay"
+    int tag;
+    bool busy;
+};
+
+class IdleTest : public LevelTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(IdleTest, WatchedActionTagsMakeTheBoardBusy) {
+    const BusyCase& c = GetParam();
+    play(801);
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(layer_->isMove());
+    engine::Node* node = nullptr;
+    if (std::string(c.what) == "piece") node = map_->getObj(1, 1);
+    if (std::string(c.what) == "cell") node = map_->getGrid(1, 1);
+    if (std::string(c.what) == "overlay") node = map_->getAppend(0, 0);
+    ASSERT_NE(node, nullptr);
+    auto hold = engine::RepeatForever::create(engine::DelayTime::create(1));
+    hold->setTag(c.tag);
+    node->runAction(hold);
+    EXPECT_EQ(layer_->isMove(), c.busy) << c.what << " " << c.tag;
+    node->stopAllActions();
+    EXPECT_FALSE(layer_->isMove());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, IdleTest,
+                         ::testing::Values(BusyCase{"piece", 100, true}, BusyCase{"piece", 101, true},
+                                           BusyCase{"piece", 7, false}, BusyCase{"cell", 101, true},
+                                           BusyCase{"cell", 100, false}, BusyCase{"overlay", 101, true},
+                                           BusyCase{"overlay", 100, false}));
+
+TEST_F(LevelTest, RemovingAndMovingFlagsMakeTheBoardBusy) {
+    play(801);
+    ASSERT_TRUE(settle());
+    map_->getObj(3, 3)->setIsMoveing(true);
+    EXPECT_TRUE(layer_->isMove());
+    map_->getObj(3, 3)->setIsMoveing(false);
+    map_->getGrid(3, 3)->setIsRemoveing(true);
+    EXPECT_TRUE(layer_->isMove());
+    map_->getGrid(3, 3)->setIsRemoveing(false);
+    map_->getAppend(0, 0)->setIsRemoveing(true);
+    EXPECT_TRUE(layer_->isMove());
+    map_->getAppend(0, 0)->setIsRemoveing(false);
+    EXPECT_FALSE(layer_->isMove());
+}
+
+TEST_F(LevelTest, CascadeOfTheLastMoveMeetsTheScoreAndWins) {
+    play(803);
+    swap(2, 2, 2, 3);
+    ASSERT_TRUE(settle());
+    seconds(1);
+    EXPECT_EQ(layer_->getMovesLeft(), 0);
+    EXPECT_GE(layer_->getScore(), 60);
+    EXPECT_TRUE(layer_->isOutOfBudget());
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Completed) << "the objective wins over the budget";
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameCompleted());
+    EXPECT_FALSE(game_->isTouchEnabled());
+    EXPECT_FALSE(layer_->isScheduled("CheckGameState"));
+}
+
+TEST_F(LevelTest, SpentBudgetLosesAfterHalfASecondAndCountsTheLoss) {
+    play(806);
+    swap(2, 2, 2, 3);
+    int frame = 0;
+    while (layer_->getPhase() == vimo_HappyLayer::Phase::Playing && frame++ < 600) frames(1);
+    ASSERT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Losing);
+    EXPECT_FALSE(UserData::sharedUserData()->getisGameFinished()) << "the first call only waits";
+    seconds(0.6f);
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameFinished());
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(806), 1);
+    EXPECT_EQ(UserData::sharedUserData()->GetLevelScore(806), layer_->getScore());
+    EXPECT_TRUE(layer_->isPaused());
+    EXPECT_TRUE(game_->isPaused());
+}
+
+TEST_F(LevelTest, LoseCountStopsAtNine) {
+    UserData::sharedUserData()->setLevelLoseTimes(806, 9);
+    play(806);
+    swap(2, 2, 2, 3);
+    seconds(6);
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameFinished());
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(806), 9);
+}
+
+TEST_F(LevelTest, BoardWithoutAnyPossibleMoveEndsAsLostUnlessTheObjectiveIsMet) {
+    play(801);
+    ASSERT_TRUE(settle());
+    game_->noMovePossible();
+    seconds(0.6f);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Losing);
+    EXPECT_EQ(layer_->getMovesLeft(), 5) << "the moves are not spent, the board is";
+    seconds(0.6f);
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameFinished());
+}
+
+TEST_F(LevelTest, BoardWithoutAnyPossibleMoveStillWinsAMetObjective) {
+    play(805);
+    ASSERT_TRUE(settle());
+    auto a = vimo_Object::create(2, 2, "A", false);
+    layer_->RemoveObj(a);
+    layer_->RemoveObj(a);
+    game_->noMovePossible();
+    seconds(0.6f);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Completed);
+}
+
+}  // namespace
+}  // namespace leveltest
