@@ -12,8 +12,7 @@ constexpr double kTolerance = 1e-4;
 
 bool Scheduler::runs(const Node* target) const {
     if (!target) return true;
-    if (!target->isTicking()) return false;
-    return std::find(paused_.begin(), paused_.end(), target) == paused_.end();
+    return target->isTicking() && !target->timersPaused_;
 }
 
 Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) {
@@ -111,16 +110,20 @@ void Scheduler::targetStartsTicking(const Node* target) {
         if (u.target.get() == target) u.fresh = true;
 }
 
+// Kept on the node itself, so a node freed while paused leaves nothing behind that a later node at the
+// same address could inherit.
 void Scheduler::pauseTarget(Node* target) {
-    if (!isTargetPaused(target)) paused_.push_back(target);
+    if (target) target->timersPaused_ = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
-    std::erase(paused_, target);
+    if (!target || !target->timersPaused_) return;
+    target->timersPaused_ = false;
+    targetStartsTicking(target);
 }
 
 bool Scheduler::isTargetPaused(const Node* target) const {
-    return std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+    return target && target->timersPaused_;
 }
 
 size_t Scheduler::timerCount() const {
@@ -133,7 +136,6 @@ void Scheduler::removeAll() {
     auto timers = std::move(timers_);
     updates_.clear();
     timers_.clear();
-    paused_.clear();
     perTarget_.clear();
 }
 

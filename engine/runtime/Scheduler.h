@@ -87,7 +87,6 @@ private:
     const Timer* find(const Node* target, const std::string& key) const;
     std::vector<Update> updates_;
     std::vector<Timer> timers_;
-    std::vector<const Node*> paused_;
     std::unordered_map<const Node*, int> perTarget_;  // live timers and updates of each node
     bool inUpdate_ = false;
     bool inFrame_ = false;

@@ -175,6 +175,7 @@ private:
     bool transitionFinished_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
+    bool timersPaused_ = false;  // Scheduler::pauseTarget: its timers only, actions go on
 
     friend class Scheduler;
     friend class ActionManager;

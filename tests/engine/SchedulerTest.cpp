@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/actions/Actions.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Node.h"
 
@@ -177,6 +178,26 @@ TEST_F(SchedulerTest, NodeRemovingItselfInItsTimerIsNotDeletedMidCall) {
     n.reset();
     frames(2);
     EXPECT_TRUE(after);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, PausingATargetInTheSchedulerHoldsTimersButNotActions) {
+    auto n = onStage();
+    Scheduler& s = Director::instance().getScheduler();
+    n->schedule("t", record(), 0.5f);
+    n->runAction(MoveBy::create(1, {60, 0}));
+    frames(10);
+    s.pauseTarget(n);
+    EXPECT_TRUE(s.isTargetPaused(n));
+    frames(50);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_NEAR(n->getPositionX(), 60, 1e-3);
+    s.resumeTarget(n);
+    frames(20);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{80}));
 }
 
 }  // namespace
