@@ -340,35 +340,32 @@ def net():
 
 
 def border_pieces():
-    """Quarter-cell frame parts that outline the playable area (42 x 42 each).  At rotation 0
-    an edge runs along the quarter's bottom side, facing the playable cell below."""
+    """Quarter-cell frame parts that outline the playable area (42 x 42 each).  At rotation 0 the
+    playable side is at the top of the picture: a straight edge runs along the top, an edge end
+    turns along the top and the right side, a corner caps the top-right point."""
     Q = 42
     col = (255, 226, 170)
+    hi = (255, 250, 235)
+    band = 8
     out = {}
-    c = D.Canvas(Q, Q)
-    out["Piece_C"] = c.done()  # an empty hole quarter
-    c = D.Canvas(Q, Q)
-    m = D.rrect_mask(Q, Q, (-4, 35, 46, 42), 3)
-    c.shadow(m, dy=1, blur=2, opacity=140)
-    c.fill(m, col)
-    c.fill(D.rrect_mask(Q, Q, (-4, 36, 46, 38), 1), (255, 250, 235))
-    out["Piece_1"] = c.done()
-    c = D.Canvas(Q, Q)
-    m = D.rrect_mask(Q, Q, (18, 35, 46, 42), 3.5)
-    c.shadow(m, dy=1, blur=2, opacity=140)
-    c.fill(m, col)
-    out["Piece_C_1"] = c.done()
-    c = D.Canvas(Q, Q)
-    # a rounded corner joining the bottom edge and the right edge
-    S = D.SS
-    m = D.mask(Q, Q)
-    ImageDraw.Draw(m).arc([(0) * S, 0 * S, 77 * S, 77 * S], 180, 270, fill=255, width=7 * S)
-    m = ImageChops.offset(m, 0, 0)
-    m2 = D.mask(Q, Q)
-    ImageDraw.Draw(m2).pieslice([35 * S, 35 * S, 49 * S, 49 * S], 0, 360, fill=255)
-    c.shadow(m, dy=1, blur=2, opacity=140)
-    c.fill(m, col)
-    out["Piece_2"] = c.done()
+    out["Piece_C"] = D.Canvas(Q, Q).done()  # an empty hole quarter
+
+    def finish(m, light):
+        c = D.Canvas(Q, Q)
+        c.shadow(m, dy=2, blur=2, opacity=150)
+        c.fill(m, col)
+        c.fill(light, hi, 200)
+        return c.done()
+
+    m = D.rrect_mask(Q, Q, (-6, 0, Q + 6, band), 3)
+    out["Piece_1"] = finish(m, D.rrect_mask(Q, Q, (-6, 1.5, Q + 6, 3.5), 1))
+    m = ImageChops.lighter(D.rrect_mask(Q, Q, (-6, 0, Q, band), 3),
+                           D.rrect_mask(Q, Q, (Q - band, 0, Q, Q + 6), 3))
+    light = ImageChops.lighter(D.rrect_mask(Q, Q, (-6, 1.5, Q - 2, 3.5), 1),
+                               D.rrect_mask(Q, Q, (Q - 3.5, 1.5, Q - 1.5, Q + 6), 1))
+    out["Piece_C_1"] = finish(m, light)
+    m = D.ellipse_mask(Q, Q, (Q - band, -band, Q + band, band))
+    out["Piece_2"] = finish(m, D.ellipse_mask(Q, Q, (Q - 3.5, -3.5, Q + 3.5, 3.5)))
     return out
 
 
@@ -1006,7 +1003,7 @@ def write_ui(pieces, marks, cells):
     save(g + "box_select.png", select_box())
     save(g + "finger.png", finger())
     save(g + "white_bg.png", Image.new("RGBA", (64, 64), (255, 255, 255, 255)))
-    save(g + "loading.png", text_pic(360, 80, "Loading...", 52))
+    save(g + "loading.png", text_pic(320, 64, "Loading...", 44))
     save(g + "load_imge.png", spinner())
     p = "UI/vimo_Props/"
     for k in "abcd":
@@ -1051,13 +1048,13 @@ def select_box():
 
 
 def spinner():
-    c = D.Canvas(96, 96)
+    c = D.Canvas(84, 84)
     for i in range(8):
         a = math.radians(i * 45)
-        x, y = 48 + 32 * math.cos(a), 48 + 32 * math.sin(a)
-        r = 5 + i * 0.9
+        x, y = 42 + 28 * math.cos(a), 42 + 28 * math.sin(a)
+        r = 4.5 + i * 0.8
         col = tables.COLOURS[i % 6][4]
-        c.body(D.ellipse_mask(96, 96, (x - r, y - r, x + r, y + r)), col, outline=1.5,
+        c.body(D.ellipse_mask(84, 84, (x - r, y - r, x + r, y + r)), col, outline=1.5,
                shadow=False)
     return c.done()
 

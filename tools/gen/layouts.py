@@ -310,7 +310,7 @@ def game_ui():
     panel = img("game_top", top_panel())
     moves_plate = img("moves_plate", plate(150, 130))
     pause = btn_pics("btn_paused", A.button(70, 70, ORANGE, icon=A.icon_pause, radius=22))
-    targets_plate = img("targets_plate", plate(330, 112, (40, 20, 60)))
+    targets_plate = img("targets_plate", plate(350, 112, (40, 20, 60)))
     hidden = {"visible": False}
     tree = root([
         W("Panel_game_UI", "Panel", 0, 1040, width=720, height=240, anchorX=0, anchorY=0,
@@ -326,10 +326,10 @@ def game_ui():
                     scaleX=0.6, scaleY=0.6),
               image("goal", 360, 166, img("cap_goal", A.text_pic(120, 36, "Goal", 24))),
               image("muban", 360, 92, targets_plate),
-              W("it1", "Panel", 232, 96, width=2, height=2, **hidden),
-              W("it2", "Panel", 318, 96, width=2, height=2, **hidden),
-              W("it3", "Panel", 404, 96, width=2, height=2, **hidden),
-              W("it4", "Panel", 490, 96, width=2, height=2, **hidden),
+              W("it1", "Panel", 225, 96, width=2, height=2, **hidden),
+              W("it2", "Panel", 315, 96, width=2, height=2, **hidden),
+              W("it3", "Panel", 405, 96, width=2, height=2, **hidden),
+              W("it4", "Panel", 495, 96, width=2, height=2, **hidden),
               image("game_Fraction_2", 612, 104, img("ring_bg", ring_bg()), children=[
                   # star marks sit on the ring at one, two and three thirds of its sweep,
                   # given as offsets from the ring's centre
