@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -541,6 +543,34 @@ TEST_F(UiTest, AnImageViewStretchesItsPictureToItsSizeWholeOrAsANineSlice) {
     ASSERT_TRUE(bad && !bad->isNineSlice());
     EXPECT_EQ(bad->getContentSize(), engine::Size(64, 48));
     EXPECT_EQ(logsMentioning("capInsets"), 1);
+}
+
+TEST_F(UiTest, ATextLabelTakesTheSizeOfItsTextOrOfItsBox) {
+    std::ifstream font(std::string(VIMO_ASSETS) + "/UI/font/FRADM.ttf", std::ios::binary);
+    if (!font) GTEST_SKIP() << "the game's font is not in the assets";
+    std::stringstream bytes;
+    bytes << font.rdbuf();
+    writeFile("UI/font/FRADM.ttf", bytes.str());
+    writeFile("Text_UI.ExportJson", R"({"root": {"name": "Panel_root", "type": "Panel", "width": 720,
+      "height": 1280, "children": [
+        {"name": "Label_free", "type": "TextLabel", "x": 100, "y": 100, "text": "Go", "fontSize": 30},
+        {"name": "Label_boxed", "type": "TextLabel", "x": 100, "y": 300, "text": "Go", "fontSize": 30,
+         "areaWidth": 300, "areaHeight": 80, "hAlign": "left", "vAlign": "top"}]}})");
+    RefPtr<Widget> root = LayoutLoader::load("Text_UI.ExportJson");
+    ASSERT_TRUE(root);
+    auto* free = dynamic_cast<TextLabel*>(root->seekByName("Label_free"));
+    auto* boxed = dynamic_cast<TextLabel*>(root->seekByName("Label_boxed"));
+    ASSERT_TRUE(free && boxed);
+    EXPECT_EQ(free->getText(), "Go");
+    engine::Size shortSize = free->getContentSize();
+    EXPECT_GT(shortSize.width, 0);
+    EXPECT_GT(shortSize.height, 0);
+    free->setText("Go on, go on");
+    EXPECT_GT(free->getContentSize().width, shortSize.width * 2);
+    EXPECT_EQ(boxed->getContentSize(), engine::Size(300, 80));
+    boxed->setText("Go on, go on");
+    EXPECT_EQ(boxed->getContentSize(), engine::Size(300, 80));
+    EXPECT_EQ(logsMentioning("FRADM"), 0);
 }
 
 }  // namespace
