@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/HeadlessLoop.h"
-#include "engine/platform/ScriptHost.h"
+#include "engine/platform/DefaultScriptHost.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"

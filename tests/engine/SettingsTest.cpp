@@ -214,7 +214,8 @@ TEST_F(SettingsTest, KillingTheWriterMidFlushNeverLeavesATornFile) {
                 s.flush();
             }
         }
-        ::usleep(1000 + rng() % 60000);
+        // Later rounds wait longer, so that even on a slow disk some flushes complete between kills.
+        ::usleep(1000 + rng() % (10000 + 5000 * unsigned(round)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -1,4 +1,4 @@
-#include "engine/platform/ScriptHost.h"
+#include "engine/platform/DefaultScriptHost.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
