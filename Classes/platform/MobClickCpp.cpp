@@ -36,9 +36,12 @@ std::string directoryOf(const std::string& file) {
     return p.has_parent_path() ? p.parent_path().string() : std::string();
 }
 
+// The settings store's folder, once the store has one (it may open after the first call).
 std::string logDirectory(Recorder& r) {
     if (!r.dirChosen) {
-        r.dir = directoryOf(engine::Settings::instance().filePath());
+        const std::string dir = directoryOf(engine::Settings::instance().filePath());
+        if (dir.empty()) return dir;
+        r.dir = dir;
         r.dirChosen = true;
     }
     return r.dir;

@@ -210,6 +210,9 @@ bool OpJni::registerNatives() {
         {const_cast<char*>("paySucc"), const_cast<char*>("(Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&Java_com_trelmowplugin_OpMain_paySucc)},
     };
+    // Looking both classes up here, on the thread that loaded the game, caches them for the game
+    // thread (on Android a natively attached thread cannot find the application's classes).
+    engine::jni::findClass(kEventClass);
     return engine::jni::registerNatives(kPluginClass, kMethods, 2);
 }
 

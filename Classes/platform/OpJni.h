@@ -67,7 +67,8 @@ public:
     // True when the calls go to a real Java VM.
     static bool usesJavaVM();
     // Registers coinsReward and paySucc as the native methods of "com/trelmowplugin/OpMain" in the
-    // attached VM (a host that loads the game library finds the exported functions by name instead).
+    // attached VM (a host that loads the game library finds the exported functions by name instead) and
+    // caches both host classes. Call it from JNI_OnLoad, right after engine::jni::setJavaVM.
     static bool registerNatives();
 
     // Calls made to the built-in desktop host since the last drain, for the headless dump.

@@ -57,7 +57,8 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
     }
 
-    // Piece kinds A, B, C (colours), N (colour ball), S (stone); column 21 holds a decoy.
+    // Piece kinds A, B, C (colours), N (colour ball), S (stone), H (shares its key with the hole cell
+    // kind); column 21 holds a decoy.
     static std::string pieceTable() {
         return "key,colour,anim,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,file,sound,label,skip,armature\n"
                "A,1,vimo_red,Y,Y,Y,N,,N,Y,N,Y,Y,Y,Y,Y,1,N,vimo_anim/"
@@ -66,7 +67,8 @@ protected:
                "C,3,vimo_green,Y,Y,Y,N,,N,Y,N,Y,Y,Y,Y,Y,1,N,vimo_anim/green.ExportJson,drop1,,,vimo_green\n"
                "N,100,vimo_caiqiu,Y,Y,Y,N,,N,N,N,Y,N,N,Y,N,1,N,vimo_anim/"
                "caiqiu.ExportJson,caiqiu,,,vimo_caiqiu\n"
-               "S,0,vimo_stone,N,N,N,N,,2,N,N,N,N,N,Y,N,1,N,vimo_anim/stone.ExportJson,stone\n";
+               "S,0,vimo_stone,N,N,N,N,,2,N,N,N,N,N,Y,N,1,N,vimo_anim/stone.ExportJson,stone\n"
+               "H,7,vimo_honey,Y,Y,Y,N,,N,Y,N,Y,Y,Y,Y,Y,1,N,vimo_anim/honey.ExportJson,drop1,,,vimo_honey\n";
     }
     // Cell kinds; the last row decides what a -1 piece target counts (a piece code is no cell key).
     static std::string cellTable(bool lastRowIsHole = false) {

@@ -64,6 +64,7 @@ struct TargetCase {
     bool lastCellRowIsHole;
     std::vector<targetNum> pieceTargets;
     std::vector<targetNum> tileTargets;
+    std::string pieces = "";  // the default board when empty
 };
 
 class LevelTargets : public LevelData, public ::testing::WithParamInterface<TargetCase> {};
@@ -77,6 +78,7 @@ TEST_P(LevelTargets, CountsTargetsInTableOrder) {
     }
     LevelText text;
     text.objective = c.objective;
+    if (!c.pieces.empty()) text.pieces = c.pieces;
     ASSERT_TRUE(load(2, text)) << level()->getLastError();
     EXPECT_EQ(level()->pieceTargets, c.pieceTargets);
     EXPECT_EQ(level()->tileTargets, c.tileTargets);
@@ -97,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {},
                    {}},
+        // The WHOLE piece code is looked up as a cell key: "H" is the hole cell kind, so that piece is
+        // not counted, while "H#B" is no cell key, reads the last (playable) row and counts.
+        TargetCase{"PieceCodeThatIsAHoleCellKey",
+                   R"({"levelTpye":1,"levelCondition":9,"targetType":2,"target":{"H":-1}})",
+                   false,
+                   {{"H", "vimo_honey", 1}},
+                   {},
+                   R"([["H","H#B","@"],["B","A","C#T"]])"},
         TargetCase{"ZeroCountShowsNoTarget",
                    R"({"levelTpye":1,"levelCondition":9,"targetType":2,"target":{"B":0,"C":7}})",
                    false,

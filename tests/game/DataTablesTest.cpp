@@ -25,7 +25,7 @@ class KindLookup : public DataTables, public ::testing::WithParamInterface<Looku
 TEST_P(KindLookup, UnknownKeysReadTheLastRow) {
     const LookupCase& c = GetParam();
     EXPECT_EQ(vimo_ObjectCsvData::SharedGameObjData()->GetOBJByKey(c.key).key(),
-              c.expectedKey.empty() ? "S" : c.expectedKey);
+              c.expectedKey.empty() ? "H" : c.expectedKey);
     EXPECT_EQ(vimo_GridCsvData::SharedGridData()->GetGridByKey(c.key).key(),
               c.expectedKey.empty() ? "R" : c.expectedKey);
     EXPECT_EQ(vimo_AppendCsvData::SharedGameSubjoinData()->GetSubjoinByKey(c.key).key(),
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KindLookup,
 
 TEST_F(DataTables, KnownKeysReadTheirOwnRowInFileOrder) {
     const auto& pieces = vimo_ObjectCsvData::SharedGameObjData()->GetObjectData();
-    ASSERT_EQ(pieces.size(), 5u) << "the header line is not a kind";
+    ASSERT_EQ(pieces.size(), 6u) << "the header line is not a kind";
     EXPECT_EQ(pieces[0].key(), "A");
     EXPECT_EQ(vimo_ObjectCsvData::SharedGameObjData()->GetOBJByKey("B")[2], "vimo_blue");
     EXPECT_EQ(vimo_GridCsvData::SharedGridData()->GetGridByKey("H")[2], "Y");
@@ -82,7 +82,7 @@ TEST_F(DataTables, AShortLineGivesEmptyTextsForTheMissingColumns) {
 TEST_F(DataTables, InitDataReadsTheFileOnlyOnce) {
     write("vimo_GameCSV/vimo_GameObject.csv", "h\nZ,0\n");
     vimo_ObjectCsvData::SharedGameObjData()->initData();
-    EXPECT_EQ(vimo_ObjectCsvData::SharedGameObjData()->GetObjectData().size(), 5u);
+    EXPECT_EQ(vimo_ObjectCsvData::SharedGameObjData()->GetObjectData().size(), 6u);
 }
 
 TEST_F(DataTables, AnEmptyTableAnswersAnEmptyRecord) {
