@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ArmatureUiStage.h"
+#include "RenderRecorder.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/NineSlice.h"
@@ -571,6 +572,36 @@ TEST_F(UiTest, ATextLabelTakesTheSizeOfItsTextOrOfItsBox) {
     boxed->setText("Go on, go on");
     EXPECT_EQ(boxed->getContentSize(), engine::Size(300, 80));
     EXPECT_EQ(logsMentioning("FRADM"), 0);
+}
+
+// Which scissor each picture is drawn under.
+class ScissorRecorder : public enginetest::RecordingRenderer {
+public:
+    std::vector<engine::Rect> scissors;
+
+protected:
+    void submit(const Batch& b, const std::vector<engine::Vertex>& v,
+                const std::vector<uint16_t>& i) override {
+        RecordingRenderer::submit(b, v, i);
+        scissors.push_back(scissorPixels());
+    }
+};
+
+TEST_F(UiTest, AClippingPanelDrawsItsChildrenOnlyInsideItself) {
+    writeFile("Clip_UI.ExportJson", R"({"root": {"name": "Panel_root", "type": "Panel", "width": 720,
+      "height": 1280, "children": [
+        {"name": "Panel_clip", "type": "Panel", "x": 100, "y": 200, "width": 300, "height": 150, "clip": true,
+         "children": [{"name": "inside", "type": "ImageView", "x": 290, "y": 75, "image": "ui/icon.png"}]},
+        {"name": "outside", "type": "ImageView", "x": 600, "y": 600, "image": "ui/ok.png"}]}})");
+    RefPtr<Widget> root = LayoutLoader::load("Clip_UI.ExportJson");
+    ASSERT_TRUE(root);
+    ScissorRecorder recorder;
+    recorder.frame(*root);
+    ASSERT_EQ(recorder.sent.size(), 2u);
+    EXPECT_EQ(recorder.sent[0].texture->path(), "ui/icon.png");
+    EXPECT_EQ(recorder.scissors[0], engine::Rect(100, 200, 300, 150));
+    EXPECT_EQ(recorder.sent[1].texture->path(), "ui/ok.png");
+    EXPECT_LT(recorder.scissors[1].size.width, 0) << "no scissor after the clipping panel";
 }
 
 }  // namespace
