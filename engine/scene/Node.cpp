@@ -52,9 +52,12 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         LOG_ERROR("addChild: the node already has a parent; remove it from its parent first");
         return;
     }
-    if (child == this) {
-        LOG_ERROR("addChild: a node cannot be its own child");
-        return;
+    for (const Node* up = this; up; up = up->parent_) {
+        if (up == child) {
+            // A loop in the tree would make every walk over it endless.
+            LOG_ERROR("addChild: a node cannot be added below itself");
+            return;
+        }
     }
     child->zOrder_ = zOrder;
     child->tag_ = tag;
@@ -90,9 +93,15 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildren(bool cleanup) {
     RefPtr<Node> keepSelf(this);
-    auto copy = children_;
-    for (auto& child : copy) {
-        if (child->parent_ == this) detachChild(child.get(), cleanup);
+    // Taken out whole, so clearing a big board does not search the list once per child.
+    std::vector<RefPtr<Node>> leaving;
+    leaving.swap(children_);
+    childrenSorted_ = true;
+    for (auto& child : leaving) {
+        if (child->parent_ != this) continue;  // a sibling's call back already removed it
+        if (child->running_) child->onExit();
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
     }
 }
 

@@ -202,7 +202,7 @@ TEST_F(NodeTest, TagsAndNamesFindChildren) {
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
 
-TEST_F(NodeTest, TreeIsFreedWhenDroppedAndAddingTwiceIsRefused) {
+TEST_F(NodeTest, TreeIsFreedWhenDroppedAndBadAdditionsAreRefused) {
     int64_t before = Ref::liveObjects();
     {
         auto root = Node::create();
@@ -212,11 +212,19 @@ TEST_F(NodeTest, TreeIsFreedWhenDroppedAndAddingTwiceIsRefused) {
             root->addChild(c);
         }
         EXPECT_EQ(root->countNodesInTree(), 21u);
+        RefPtr<Node> keepFirst = root->getChildren()[0];
         auto other = Node::create();
         Node* first = root->getChildren()[0].get();
         other->addChild(first);  // already has a parent: refused, logged
         EXPECT_EQ(first->getParent(), root.get());
         EXPECT_EQ(other->getChildrenCount(), 0u);
+        Node* grandChild = first->getChildren()[0].get();
+        first->removeFromParent();
+        grandChild->addChild(first);  // below itself: refused, or every walk of the tree would loop
+        EXPECT_EQ(first->getParent(), nullptr);
+        EXPECT_EQ(first->countNodesInTree(), 2u);
+        first->addChild(first);
+        EXPECT_EQ(first->getChildrenCount(), 1u);
         scene->addChild(root);
         root->runAction(RepeatForever::create(RotateBy::create(1, 10)));
         root->schedule(
