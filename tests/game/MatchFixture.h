@@ -50,7 +50,8 @@ protected:
         std::vector<std::string> pieces;
         std::vector<std::string> tiles;
         std::vector<std::string> overlays;
-        std::string spawn = R"({"F": 1})";
+        // Several kinds by default: a one-kind refill (for predictable drops) cascades without end.
+        std::string spawn = R"({"B": 1, "C": 1, "D": 1, "E": 1, "F": 1})";
         // Whole piece codes for single cells ("A#B"), by (row, col).
         std::map<std::pair<int, int>, std::string> codes;
     };
@@ -101,8 +102,8 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
     }
 
-    // The shipped kinds, plus P (strikes neighbours only when a run removes it) and Q (a blocker that a
-    // neighbour's removal does not break, column 8 "3").
+    // The shipped kinds, plus P (strikes neighbours only when a run removes it), Q (a blocker that a
+    // neighbour's removal does not break, column 8 "3") and W (movable, but never a colour ball's partner).
     void writeTables() {
         write(
             "vimo_GameCSV/vimo_GameObject.csv",
@@ -122,6 +123,7 @@ protected:
             "J,61,vimo_crate2,N,N,N,K,,2,N,N,N,Y,N,Y,N,1,N,match/"
             "pieces.ExportJson,crate_break,,,vimo_crate2\n"
             "Q,62,vimo_rock,N,N,N,N,,3,N,N,N,Y,N,Y,N,1,N,match/pieces.ExportJson,rock,,,vimo_rock\n"
+            "W,63,vimo_gum,N,Y,Y,N,,1,N,N,N,N,N,Y,N,1,N,match/pieces.ExportJson,,,,vimo_gum\n"
             "S,50,vimo_stone,N,N,N,N,,1,N,N,N,N,N,N,N,1,N,match/pieces.ExportJson,,,,vimo_stone\n"
             "Z,0,,N,N,N,N,,1,N,N,N,N,N,N,N,1,N,,,,,\n");
         write("vimo_GameCSV/vimo_Grid.csv",
@@ -154,9 +156,10 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(VIMO_TEST_DATA) / "fixtures/match/piece.png",
                                    root_ / "match/piece.png",
                                    std::filesystem::copy_options::overwrite_existing);
-        const char* names[] = {"vimo_red",    "vimo_orange", "vimo_yellow", "vimo_green",  "vimo_blue",
-                               "vimo_purple", "vimo_pink",   "vimo_caiqiu", "vimo_buding", "vimo_buding2",
-                               "vimo_cake",   "vimo_crate",  "vimo_crate2", "vimo_rock",   "vimo_stone"};
+        const char* names[] = {"vimo_red",    "vimo_orange",  "vimo_yellow", "vimo_green",
+                               "vimo_blue",   "vimo_purple",  "vimo_pink",   "vimo_caiqiu",
+                               "vimo_buding", "vimo_buding2", "vimo_cake",   "vimo_crate",
+                               "vimo_crate2", "vimo_rock",    "vimo_stone",  "vimo_gum"};
         std::ostringstream json;
         json << R"({"armatures":[)";
         for (size_t i = 0; i < std::size(names); ++i) {
