@@ -26,17 +26,11 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     Element* e = element(target);
     if (!e) {
-        auto it = index_.find(target);
-        if (it != index_.end()) {
-            // A dead element of the same node is still in the list during this pass: revive it.
-            e = it->second;
-            e->dead = false;
-        } else {
-            elements_.push_back(std::make_unique<Element>());
-            e = elements_.back().get();
-            e->target = target;
-            index_[target] = e;
-        }
+        // A retired slot of the same node may still be in the list; the node gets a fresh one at the end.
+        elements_.push_back(std::make_unique<Element>());
+        e = elements_.back().get();
+        e->target = target;
+        index_[target] = e;
     }
     action->startWithTarget(target);
     Entry entry;
