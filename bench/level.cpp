@@ -154,8 +154,10 @@ std::string vimoExe() {
 // Wall time from starting the process to the first frame where level 1 takes a swap, read as the
 // moment its dump arrives: the loading hand-over and the objective panel run on the virtual clock, so
 // this is the real start-up and build cost (the game time of the same moment is reported too).
+// Argument 1 renders every frame offscreen (--render), argument 0 runs without drawing.
 void BM_StartToFirstPlayableFrame(benchmark::State& state) {
     const std::string exe = vimoExe();
+    const bool render = state.range(0) == 1;
     const fs::path script =
         fs::temp_directory_path() / ("vimo_bench_start_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "idle 30\ndump -\nquit\n";
@@ -163,9 +165,10 @@ void BM_StartToFirstPlayableFrame(benchmark::State& state) {
     double gameSeconds = 0;
     for (auto _ : state) {
         fs::remove_all(data);
-        const std::string cmd = "'" + exe + "' --headless --render --seed 1 --level 1 --assets '" +
-                                std::string(VIMO_ASSETS) + "' --data-dir '" + data.string() + "' --script '" +
-                                script.string() + "' 2>/dev/null";
+        const std::string cmd = "'" + exe + "' --headless" + std::string(render ? " --render" : "") +
+                                " --seed 1 --level 1 --assets '" + std::string(VIMO_ASSETS) +
+                                "' --data-dir '" + data.string() + "' --script '" + script.string() +
+                                "' 2>/dev/null";
         const auto t0 = std::chrono::steady_clock::now();
         FILE* game = popen(cmd.c_str(), "r");
         char line[1 << 16];
@@ -184,7 +187,13 @@ void BM_StartToFirstPlayableFrame(benchmark::State& state) {
     fs::remove(script);
     fs::remove_all(data);
 }
-BENCHMARK(BM_StartToFirstPlayableFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartToFirstPlayableFrame)
+    ->ArgName("render")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -1,0 +1,109 @@
+#include <algorithm>
+
+#include "LevelFixture.h"
+#include "app/vimo_AppDelegate.h"
+#include "engine/audio/AudioEngine.h"
+#include "platform/MobClickCpp.h"
+#include "platform/OpJni.h"
+#include "screens/vimo_LoadLayer.h"
+
+// The application object's launch sequence, the loading hand-over into a level, and the app going to
+// the background and coming back.
+namespace leveltest {
+namespace {
+
+class AppLaunch : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        engine::AudioEngine::install(std::make_unique<engine::SilentAudioEngine>());
+        umeng::MobClickCpp::reset();
+        umeng::MobClickCpp::setLogDirectory("");
+        OpJni::drainHostCalls();
+    }
+    void TearDown() override {
+        engine::AudioEngine::install(nullptr);
+        LevelTest::TearDown();
+    }
+    static engine::SilentAudioEngine& audio() {
+        return static_cast<engine::SilentAudioEngine&>(engine::AudioEngine::instance());
+    }
+    static bool requested(const std::string& kind) {
+        const auto& r = audio().requests();
+        return std::any_of(r.begin(), r.end(), [&](const auto& q) { return q.kind == kind; });
+    }
+    static std::vector<std::string> callNames(const std::vector<HostCall>& calls) {
+        std::vector<std::string> names;
+        for (const auto& c : calls) names.push_back(c.call);
+        return names;
+    }
+};
+
+TEST_F(AppLaunch, LaunchStartsAnalyticsAndTheHostThenHandsOverToTheLevel) {
+    vimo_AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching({1080, 1920}, 801));
+    EXPECT_TRUE(engine::Director::instance().fitsWidth()) << "9:16 fits the width";
+    EXPECT_DOUBLE_EQ(engine::Director::instance().getFrameInterval(), 1.0 / 60.0);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", -1), 50);
+    EXPECT_TRUE(engine::Settings::instance().getBool("INIT_PROP_CNT"));
+
+    const auto analytics = callNames(umeng::MobClickCpp::drainCalls());
+    ASSERT_FALSE(analytics.empty());
+    EXPECT_EQ(analytics.front(), "doNotCallItFromYourCode");
+    // The launch advertisement is asked for before the host hears that the game has started.
+    const auto host = callNames(OpJni::drainHostCalls());
+    const auto begin = std::find(host.begin(), host.end(), "showLaunchAd");
+    const auto waken = std::find(host.begin(), host.end(), "callOnRewardAwaken");
+    ASSERT_NE(begin, host.end());
+    ASSERT_NE(waken, host.end());
+    EXPECT_LT(begin, waken);
+
+    frames(1);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "loading");
+    // The loading screen hands over on its fifteenth tick of 0.1 s.
+    seconds(1.4f);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "loading");
+    seconds(0.2f);
+    ASSERT_EQ(vimo_ScriptGame::screen(), "level");
+    EXPECT_EQ(vimo_ScriptGame::runningLevel()->getLevel(), 801);
+    const auto started = umeng::MobClickCpp::drainCalls();
+    EXPECT_TRUE(std::any_of(started.begin(), started.end(), [](const HostCall& c) {
+        return c.call == "startLevel" && !c.args.empty() && std::get<std::string>(c.args[0]) == "801";
+    }));
+}
+
+TEST_F(AppLaunch, SecondLaunchKeepsWhatThePlayerHas) {
+    {
+        vimo_AppDelegate first;
+        first.applicationDidFinishLaunching({720, 1280}, 801);
+    }
+    engine::Director::reset();
+    engine::Settings::instance().setInt("USER_GOLD", 7);
+    engine::Settings::instance().setInt("PRO_1_CONT", 0);
+    vimo_AppDelegate second;
+    second.applicationDidFinishLaunching({720, 1280}, 801);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD"), 7);
+    EXPECT_EQ(engine::Settings::instance().getInt("PRO_1_CONT"), 0);
+}
+
+TEST_F(AppLaunch, ForegroundResumesTheMusicOnlyWhenItIsSwitchedOn) {
+    vimo_AppDelegate app;
+    app.applicationDidFinishLaunching({720, 1280}, 801);
+    UserData::sharedUserData()->SetIsMusicOn(false);
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::instance().isAnimating());
+    EXPECT_TRUE(requested("pause"));
+    audio().clearRequests();
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::instance().isAnimating());
+    EXPECT_FALSE(requested("resume"));
+
+    UserData::sharedUserData()->SetIsMusicOn(true);
+    app.applicationDidEnterBackground();
+    audio().clearRequests();
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(requested("resume"));
+}
+
+}  // namespace
+}  // namespace leveltest
