@@ -35,6 +35,7 @@ struct Director::Impl {
     bool pendingFade = false;
     Fade fade = Fade::None;
     double fadeElapsed = 0;
+    bool fadeSwapped = false;
 
     std::mutex queueMutex;
     std::vector<std::function<void()>> mainThreadWork;
@@ -64,6 +65,7 @@ void Director::reset() {
     m.pendingFade = false;
     m.fade = Fade::None;
     m.fadeElapsed = 0;
+    m.fadeSwapped = false;
     m.touches.removeAll();
     m.keys.removeAll();
     m.scheduler.removeAll();
@@ -178,9 +180,10 @@ void Director::advanceSceneChange(float dt) {
         m.fadeElapsed += dt;
         if (m.fadeElapsed + kTolerance < kFadeSeconds) return;
         RefPtr<Scene> next = std::move(m.pending);
-        swapScenes(m.running, next, m.touches, visibleSize_);
-        m.fade = Fade::In;
         m.fadeElapsed = 0;
+        m.fade = Fade::In;
+        m.fadeSwapped = next && next != m.running;  // else asked meanwhile to stay: just fade back in
+        if (m.fadeSwapped) swapScenes(m.running, next, m.touches, visibleSize_);
         return;
     }
     if (m.fade == Fade::In) {
@@ -189,7 +192,8 @@ void Director::advanceSceneChange(float dt) {
         m.fade = Fade::None;
         m.fadeElapsed = 0;
         RefPtr<Scene> shown = m.running;
-        shown->onEnterTransitionDidFinish();
+        if (m.fadeSwapped) shown->onEnterTransitionDidFinish();
+        m.fadeSwapped = false;
     }
     if (!m.pending) return;
     if (m.pending == m.running) {

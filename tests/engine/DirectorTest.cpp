@@ -134,6 +134,20 @@ TEST_F(SceneChangeTest, FadeTakesATenthOfASecondEachWay) {
     EXPECT_FLOAT_EQ(d.getTransitionFade(), 0);
 }
 
+TEST_F(SceneChangeTest, ASecondChangeDuringAFadeGoesToTheLatestScene) {
+    Director& d = Director::instance();
+    d.runWithScene(ProbeScene::make("menu", &log));
+    log.clear();
+    d.replaceScene(ProbeScene::make("map", &log), true);
+    frames(3);
+    auto level = ProbeScene::make("level", &log);
+    d.replaceScene(level, true);
+    frames(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit menu", "cleanup menu", "enter level", "entered level"}));
+    EXPECT_EQ(d.getRunningScene(), level.get());
+    EXPECT_FALSE(d.isInTransition());
+}
+
 TEST_F(SceneChangeTest, OldSceneWithItsLayersActionsAndTimersIsFreed) {
     Director& d = Director::instance();
     int64_t before = Ref::liveObjects();
