@@ -46,12 +46,15 @@ void HeadlessLoop::pace() {
 
 void HeadlessLoop::run(ScriptRunner* runner) {
     gStop.store(false);
+    if (runner) {
+        // A script ends by itself; an interrupted one is not a finished one, so signals keep their meaning.
+        while (!gStop.load() && runner->beforeFrame()) step();
+        return;
+    }
+    // Without a script the game runs until asked to stop, and then ends normally (settings flushed).
     auto oldInt = std::signal(SIGINT, onStopSignal);
     auto oldTerm = std::signal(SIGTERM, onStopSignal);
-    while (!gStop.load()) {
-        if (runner && !runner->beforeFrame()) break;
-        step();
-    }
+    while (!gStop.load()) step();
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
 }
