@@ -18,7 +18,6 @@ struct SdlPlatform::Impl {
     bool offscreen = false;
     bool vsync = false;
     bool mouseDown = false;
-    bool ownsVideo = false;
 
     ~Impl() {
         Director& d = Director::instance();
@@ -26,7 +25,8 @@ struct SdlPlatform::Impl {
         renderer.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video (and the GL driver under it) stays loaded until the process ends: a later platform
+        // reuses it, and unloading the driver early only turns its own bookkeeping into apparent leaks.
     }
 
     Size drawable() const {
@@ -58,7 +58,6 @@ bool SdlPlatform::init(const Options& options) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;
     }
-    impl_->ownsVideo = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

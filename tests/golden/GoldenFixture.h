@@ -1,7 +1,9 @@
 #pragma once
 
 #include <GLES2/gl2.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -33,6 +35,7 @@ protected:
         if (!platform() && !triedPlatform()) {
             triedPlatform() = true;
             platform() = engine::SdlPlatform::createOffscreen(720, 1280);
+            pinGlDriver();
         }
     }
 
@@ -51,6 +54,23 @@ protected:
         }
         engine::Director::reset();
         engine::TextureCache::instance().removeAll();
+    }
+
+    // Keeps Mesa's libraries mapped to the end: SDL unloads them when its last GL window closes, and the
+    // driver's own bookkeeping would then show up as leaks of unknown origin under the leak checker.
+    static void pinGlDriver() {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                std::string name = info->dlpi_name ? info->dlpi_name : "";
+                for (const char* part : {"dri", "EGL", "GLES", "gallium", "glapi", "LLVM", "gbm"}) {
+                    if (name.find(part) != std::string::npos) {
+                        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                        break;
+                    }
+                }
+                return 0;
+            },
+            nullptr);
     }
 
 public:
