@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "engine/actions/Actions.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TouchDispatcher.h"
@@ -132,6 +133,21 @@ TEST_F(SceneChangeTest, FadeTakesATenthOfASecondEachWay) {
     EXPECT_EQ(log.back(), "entered level");
     EXPECT_FALSE(d.isInTransition());
     EXPECT_FLOAT_EQ(d.getTransitionFade(), 0);
+}
+
+TEST_F(SceneChangeTest, FadeCoverIsDrawnOverTheSceneOnlyWhileFading) {
+    Director& d = Director::instance();
+    Renderer renderer;
+    d.setRenderer(&renderer);
+    d.runWithScene(Scene::create());
+    frames(1);
+    int plain = renderer.drawCallsLastFrame();
+    d.replaceScene(Scene::create(), true);
+    frames(2);
+    EXPECT_EQ(renderer.drawCallsLastFrame(), plain + 1);
+    frames(20);
+    EXPECT_EQ(renderer.drawCallsLastFrame(), plain);
+    d.setRenderer(nullptr);
 }
 
 TEST_F(SceneChangeTest, ASecondChangeDuringAFadeGoesToTheLatestScene) {
