@@ -259,3 +259,32 @@ TEST_F(BoardTest, BecomingASpecialSetsTheBombChargeOffAtOnce) {
             EXPECT_EQ(p->getScore(), 35);
         }
 }
+
+TEST_F(BoardTest, APieceTakenByAColourBallPlaysItsOwnRemovalInFront) {
+    struct Case {
+        const char* row;
+        int col;
+        bool ownRemoval;  // "%s_Remove2" on the piece instead of the board's removal effect
+    };
+    const Case cases[] = {{"ABA", 1, true}, {"ANA", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (map_) map_->removeFromParent(true);
+        LevelSpec spec = oneRow(c.row);
+        spec.spawn = {{"C", 1}};
+        vimo_Map* map = buildBoard(1, spec);
+        frames(2);
+        engine::RefPtr<vimo_Object> piece = map->getObj(0, c.col);
+        piece->setcaiqiuxiaochu(5);
+        piece->RemoveObj(SkillType::Normal);
+        const std::string look = piece->getKind()[2];
+        EXPECT_EQ(map->getChildByTag(vimo_Map::kRemoveHolderTag) != nullptr, !c.ownRemoval);
+        EXPECT_EQ(piece->getArmature()->getCurrentMovement(), look + (c.ownRemoval ? "_Remove2" : "_Remove"));
+        EXPECT_EQ(piece->getArmature()->isVisible(), c.ownRemoval);
+        if (c.ownRemoval) {
+            EXPECT_EQ(piece->getZOrder(), vimo_Object::kRemovingZ);
+        }
+        seconds(0.4f);
+        EXPECT_NE(map->getObj(0, c.col), piece.get());
+    }
+}
