@@ -267,7 +267,8 @@ void Armature::visit(Renderer& renderer, const Affine& parentTransform, const Dr
     const auto& children = getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i) children[i]->visit(renderer, t, s);
-    if (skeleton_->isVisible()) {
+    // The game may have emptied the armature; then no bone is drawn.
+    if (skeleton_->getParent() == this && skeleton_->isVisible()) {
         Affine root = t * skeleton_->nodeToParentTransform();
         for (Bone* b : drawOrder_) b->drawPicture(renderer, skeleton_.get(), root, s);
     }
