@@ -5,6 +5,7 @@
 #include "board/vimo_LowGrid.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
 
 namespace leveltest {
 namespace {
@@ -279,6 +280,56 @@ TEST_F(LevelTest, BoardWithoutAnyPossibleMoveStillWinsAMetObjective) {
     game_->noMovePossible();
     seconds(0.6f);
     EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Completed);
+}
+
+TEST_F(LevelTest, TopPanelShowsTheLevelsBudgetAndGivesTheTutorialItsAreas) {
+    open(801);
+    engine::ui::Widget* panel = layer_->getTopPanel();
+    ASSERT_NE(panel, nullptr) << "Game_UI.ExportJson did not load";
+    EXPECT_TRUE(panel->seekByName("game_move")->isVisible());
+    EXPECT_FALSE(panel->seekByName("game_time")->isVisible());
+    // The moves counter: the panel's offset plus "Image_21", widened to 150 x 120 around it.
+    const engine::Vec2 counter = panel->getPosition() + panel->seekByName("Image_21")->getPosition();
+    const engine::Rect moves = vimo_TutorialManager::getInstance()->getMoveAreaRect();
+    EXPECT_EQ(moves, engine::Rect(counter.x - 75, counter.y - 60, 150, 120));
+    // The budget label's place in the level layer is where bonus stars and time bubbles go.
+    const engine::Vec2 label = panel->getPosition() + panel->seekByName("AtlasLabel_move")->getPosition();
+    EXPECT_EQ(layer_->getBudgetLabelPosition(), label);
+}
+
+TEST_F(LevelTest, TimedLevelShowsItsClockAndGivesTheTutorialTheTimeArea) {
+    open(804);
+    engine::ui::Widget* panel = layer_->getTopPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->seekByName("game_move")->isVisible());
+    EXPECT_TRUE(panel->seekByName("game_time")->isVisible());
+    EXPECT_EQ(vimo_TutorialManager::getInstance()->getTimeAreaRect().size, engine::Size(150, 120));
+}
+
+TEST_F(LevelTest, SingleTargetStandsOnTheTemplatePlace) {
+    open(805);
+    engine::ui::Widget* panel = layer_->getTopPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(layer_->getPieceTargetIcons().size(), 1u);
+    const engine::Vec2 muban = panel->seekByName("muban")->getPosition() + panel->getPosition();
+    EXPECT_EQ(layer_->getPieceTargetIcons()[0]->getPosition(), muban);
+}
+
+TEST_F(LevelTest, PauseButtonIsInertDuringTheObjectivePanelAndFreezesPlay) {
+    open(801);
+    engine::Vec2 button;
+    ASSERT_TRUE(vimo_ScriptGame::widgetCentre("btn_paused", button));
+    engine::Director& d = engine::Director::instance();
+    d.queueTouchBegan(button);
+    d.queueTouchEnded(button);
+    frames(2);
+    EXPECT_FALSE(game_->isPausedByPlayer()) << "the objective panel still stands";
+    seconds(kIntroSeconds);
+    d.queueTouchBegan(button);
+    frames(1);
+    d.queueTouchEnded(button);
+    frames(1);
+    EXPECT_TRUE(game_->isPausedByPlayer());
 }
 
 }  // namespace
