@@ -43,7 +43,6 @@ constexpr float kTopMargin = 300;
 constexpr float kBarMargin = 140;
 constexpr float kPropTouchExtraHeight = 50;
 constexpr float kDragIconLift = 50;
-constexpr float kPropAimDrop = -20;
 constexpr int kNoPick = 100;
 // A random start piece is drawn again while it stands in a run; a level whose odds leave no other kind
 // would draw for ever, so the draws of one cell are bounded.
@@ -82,10 +81,6 @@ SkillType upgradeGiftSkill(int giftKind) {
         default:
             return SkillType::Normal;
     }
-}
-
-const char* dragIconOf(PropsSpriteType type) {
-    return vimo_CreateSkill::pictureOf(type);
 }
 
 template <typename T>
@@ -611,7 +606,7 @@ bool vimo_Map::TouchBegan(const engine::Touch& touch) {
         }
         if (button->canSelect()) {
             button->SelectMe();
-            auto icon = engine::Sprite::create(dragIconOf(button->getPropsSpriteType()));
+            auto icon = engine::Sprite::create(vimo_CreateSkill::pictureOf(button->getPropsSpriteType()));
             icon->setPosition(touch.location + engine::Vec2{0, kDragIconLift});
             icon->setScale(1.0f);
             dragIcon = icon.get();
@@ -627,8 +622,8 @@ void vimo_Map::TouchMoved(const engine::Touch& touch) {
         if (removeLogic) removeLogic->TouchMoved(touch);
         return;
     }
+    // Aiming the prop at the finger (20 points below it) comes with the props on the board.
     dragIcon->setPosition(touch.location + engine::Vec2{0, kDragIconLift});
-    (void)kPropAimDrop;  // prop aiming at touch + (0, -20) comes with the props on the board
 }
 
 void vimo_Map::TouchEnded(const engine::Touch& touch) {

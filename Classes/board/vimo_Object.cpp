@@ -373,32 +373,31 @@ void vimo_Object::RemoveObjAction() {
         return;
     }
 
-    auto onRemoveEnd = [this](const std::string& event) { onLookFrameEvent(event); };
     if (getcaiqiuxiaochu() == 5 && kind[2] != kJellyLook && kind[2] != kColourBallLook) {
         armature->stop();
         armature->stopAllActions();
         setZOrder(kRemovingZ);
-        armature->setFrameEventListener(
-            [onRemoveEnd](engine::Armature*, const std::string& event) { onRemoveEnd(event); });
-        armature->setMovementListener(
-            [this](engine::Armature*, engine::MovementEventType type, const std::string&) {
-                if (type == engine::MovementEventType::Complete) onLookFrameEvent("RemoveEnd");
-            });
+        listenForRemoveEnd();
         playLook("%s_Remove2", 0);
     } else {
         map->showRemove(this);
         armature->stop();
         armature->setVisible(false);
-        armature->setFrameEventListener(
-            [onRemoveEnd](engine::Armature*, const std::string& event) { onRemoveEnd(event); });
-        // A removal movement without its "RemoveEnd" event still ends the removal when it completes.
-        armature->setMovementListener(
-            [this](engine::Armature*, engine::MovementEventType type, const std::string&) {
-                if (type == engine::MovementEventType::Complete) onLookFrameEvent("RemoveEnd");
-            });
+        listenForRemoveEnd();
         playLook("%s_Remove", 0);
     }
     if (skillArmature) skillArmature->setVisible(false);
+}
+
+// The removal ends on the look's "RemoveEnd" event; a removal movement without that event still ends the
+// removal when it completes, so missing content never leaves a piece half removed.
+void vimo_Object::listenForRemoveEnd() {
+    armature->setFrameEventListener(
+        [this](engine::Armature*, const std::string& event) { onLookFrameEvent(event); });
+    armature->setMovementListener(
+        [this](engine::Armature*, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Complete) onLookFrameEvent("RemoveEnd");
+        });
 }
 
 void vimo_Object::onLookFrameEvent(const std::string& event) {

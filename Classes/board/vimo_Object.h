@@ -105,6 +105,7 @@ private:
     void applyPendingGift();
     void playLook(const std::string& movement, int loop = -1);
     bool isSpecialLook() const;
+    void listenForRemoveEnd();
     void onLookFrameEvent(const std::string& event);
     void finishRemoval();
     vimo_Object* placeSuccessor(const std::string& key, SkillType skill);
