@@ -190,8 +190,8 @@ protected:
         return out.str() + "]";
     }
 
-    // Writes the level file, builds the board in a running scene and lets one frame pass.
-    vimo_Map* build(const Level& level) {
+    // Writes the level file of kLevel.
+    void writeLevel(const Level& level) {
         const size_t rows = level.pieces.size();
         const size_t cols = level.pieces.empty() ? 0 : level.pieces[0].size();
         auto tiles =
@@ -216,7 +216,11 @@ protected:
             << R"("gemSpawnChance":)" << level.spawn
             << R"(,"ActionChance":{},"levelMasteryScore1":10,"levelMasteryScore2":20,"levelMasteryScore3":30})";
         write("vimo_GuankaData/" + std::to_string(kLevel) + ".json", json.str());
+    }
 
+    // Writes the level file, builds the board in a running scene and lets one frame pass.
+    vimo_Map* build(const Level& level) {
+        writeLevel(level);
         scene_ = engine::Scene::create();
         map_ = vimo_Map::create(kLevel);
         scene_->addChild(map_.get());
