@@ -135,6 +135,8 @@ bool SdlPlatform::pumpEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F3 && impl_->renderer)
+                    impl_->renderer->setDebugOverlay(!impl_->renderer->isDebugOverlayOn());
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                                       e.key.keysym.sym == SDLK_AC_BACK))
                     d.queueBackKey();

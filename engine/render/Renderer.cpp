@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -27,6 +30,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::beginFrame(Size visibleSize, Size framePixels) {
     flush();
+    if (overlay_) overlay_->frameStarted();
     drawCalls_ = 0;
     visible_ = visibleSize;
     pixels_ = framePixels;
@@ -46,8 +50,22 @@ void Renderer::beginFrame(Size visibleSize, Size framePixels) {
 
 void Renderer::endFrame() {
     flush();
-    inFrame_ = false;
     lastDrawCalls_ = drawCalls_;
+    if (overlay_ && targets_.size() == 1) {
+        Scene* scene = Director::instance().getRunningScene();
+        overlay_->draw(*this, lastDrawCalls_, scene ? scene->countNodesInTree() : 0);
+        flush();
+    }
+    inFrame_ = false;
+}
+
+void Renderer::setDebugOverlay(bool on) {
+#if defined(VIMO_NO_DEBUG_OVERLAY)
+    (void)on;
+#else
+    if (on && !overlay_) overlay_ = std::make_unique<DebugOverlay>();
+    if (!on) overlay_.reset();
+#endif
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {

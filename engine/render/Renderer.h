@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "engine/base/Geometry.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/Vertex.h"
 
 namespace engine {
 
+class DebugOverlay;
 class Texture;
 
 // The renderer the drawable nodes queue into during Node::visit; the Director brackets each frame with
@@ -32,8 +35,11 @@ public:
     virtual void beginFrame(Size visibleSize, Size framePixels);
     // Flushes what is batched (presenting is the platform's job).
     virtual void endFrame();
-    // Draw calls issued during the last completed frame.
+    // Draw calls issued during the last completed frame (the debug overlay's own not counted).
     int drawCallsLastFrame() const { return lastDrawCalls_; }
+    // Frame time, draw calls and node count drawn over each frame.
+    void setDebugOverlay(bool on);
+    bool isDebugOverlayOn() const { return overlay_ != nullptr; }
     // Draw calls since the current frame began (or since the last frame ended).
     int drawCallsSoFar() const { return drawCalls_; }
     bool inFrame() const { return inFrame_; }
@@ -125,6 +131,7 @@ private:
     bool inFrame_ = false;
     bool presented_ = false;
     Size visible_, pixels_;
+    std::unique_ptr<DebugOverlay> overlay_;
 };
 
 }  // namespace engine

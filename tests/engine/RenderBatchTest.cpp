@@ -3,8 +3,11 @@
 #include <functional>
 
 #include "RenderRecorder.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace enginetest {
@@ -176,6 +179,38 @@ TEST(RenderBatch, RenderTexturePicturesDrawPremultiplied) {
     EXPECT_EQ(r.sent[0].vertices[0].r, 128)
         << "colour is multiplied by the opacity for premultiplied pictures";
     EXPECT_EQ(r.sent[0].vertices[0].a, 128);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST(RenderDebugOverlay, ShowsTheFiguresWithoutCountingItsOwnDrawing) {
+    engine::Director::reset();
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Texture> t = blank();
+    for (int i = 0; i < 3; ++i) scene->addChild(Sprite::createWithTexture(t));
+    engine::Director::instance().runWithScene(scene);
+    RecordingRenderer r;
+    r.setDebugOverlay(true);
+    r.frame(*scene);
+    EXPECT_EQ(r.drawCallsLastFrame(), 1) << "the scene's own draw calls";
+    ASSERT_EQ(r.sent.size(), 2u) << "the overlay drew on top, in one more batch";
+    EXPECT_GT(r.sent[1].vertices.size(), 40u) << "the figures' glyphs";
+    for (const Vertex& v : r.sent[1].vertices) EXPECT_GT(v.y, 1280 - 60) << "along the top edge";
+    r.setDebugOverlay(false);
+    r.frame(*scene);
+    EXPECT_EQ(r.sent.size(), 1u);
+    engine::Director::reset();
+}
+
+TEST(RenderDebugOverlay, TextNamesDrawCallsAndNodes) {
+    DebugOverlay overlay;
+    std::string line = overlay.text(87, 264);
+    EXPECT_NE(line.find("87 draws"), std::string::npos) << line;
+    EXPECT_NE(line.find("264 nodes"), std::string::npos) << line;
 }
 
 }  // namespace
