@@ -48,6 +48,11 @@ JavaVM* sharedVm() {
 class JniBridge : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // HotSpot's own memory handling trips LeakSanitizer's scan at exit (a crash in its tracer and
+        // reports of the VM's never-freed allocations); the round trip runs in the plain build.
+        GTEST_SKIP() << "the JNI round trip does not run under AddressSanitizer";
+#endif
         if (!sharedVm()) GTEST_SKIP() << "could not start a Java VM from " VIMO_LIBJVM;
         engine::Director::reset();
         engine::Settings::instance().openInMemory();
