@@ -26,9 +26,11 @@ inline fs::path levelAssets() {
         std::error_code ec;
         fs::remove_all(dir, ec);
         fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive, ec);
+        if (ec) fprintf(stderr, "copying the assets into %s failed: %s\n", dir.c_str(), ec.message().c_str());
         for (const auto& entry : fs::directory_iterator(fs::path(VIMO_TEST_DATA) / "levels")) {
             fs::copy_file(entry.path(), dir / "vimo_GuankaData" / entry.path().filename(),
                           fs::copy_options::overwrite_existing, ec);
+            if (ec) fprintf(stderr, "copying %s failed: %s\n", entry.path().c_str(), ec.message().c_str());
         }
         return dir;
     }();
