@@ -15,6 +15,8 @@ namespace engine {
 
 namespace {
 
+constexpr int kMaxParticles = 10000;
+
 // Each <key> with the text of the value element after it (<true/> and <false/> read "true" / "false").
 std::map<std::string, std::string> readPlistDict(const std::string& text) {
     std::map<std::string, std::string> values;
@@ -58,7 +60,9 @@ bool ParticleConfig::parse(const std::string& text, ParticleConfig& c, std::stri
         error = "no emitter settings (expected a <dict> of <key> entries)";
         return false;
     }
-    c.maxParticles = std::max(0, int(number(v, "maxParticles", float(c.maxParticles))));
+    // A typo such as 1e9 particles must not take the game's memory.
+    c.maxParticles =
+        int(std::clamp(number(v, "maxParticles", float(c.maxParticles)), 0.0f, float(kMaxParticles)));
     c.duration = number(v, "duration", c.duration);
     c.lifespan = std::max(0.0f, number(v, "particleLifespan", c.lifespan));
     c.lifespanVariance = number(v, "particleLifespanVariance", c.lifespanVariance);
@@ -112,9 +116,10 @@ RefPtr<ParticleEmitter> ParticleEmitter::createWithConfig(const ParticleConfig& 
 
 void ParticleEmitter::configure(const ParticleConfig& config) {
     config_ = config;
+    config_.maxParticles = std::clamp(config.maxParticles, 0, kMaxParticles);
     blend_ = config.blendAdditive ? BlendFunc::additive() : BlendFunc::alphaBlend();
     if (!config.textureFileName.empty()) texture_ = TextureCache::instance().addImage(config.textureFileName);
-    particles_.reserve(size_t(config.maxParticles));
+    particles_.reserve(size_t(config_.maxParticles));
     resetSystem();
 }
 

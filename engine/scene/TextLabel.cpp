@@ -189,6 +189,14 @@ void TextLabel::rebuild() {
     int height = int(std::ceil(box_.height > 0 ? box_.height : textHeight));
     setContentSize({float(width), float(height)});
     if (width <= 0 || height <= 0 || text_.empty()) return;
+    // GLES2 devices draw textures up to 4096 pixels a side; a larger label is content gone wrong.
+    constexpr int kMaxSide = 4096;
+    if (width > kMaxSide || height > kMaxSide) {
+        LOG_ONCE(LogLevel::Error,
+                 "text label \"%.40s\": %d x %d pixels is too big to draw (at most %d a side)", text_.c_str(),
+                 width, height, kMaxSide);
+        return;
+    }
 
     std::vector<uint8_t> alpha(size_t(width) * size_t(height), 0);
     float top = vAlign_ == TextVAlign::Top      ? 0.0f

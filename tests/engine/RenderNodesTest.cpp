@@ -268,6 +268,18 @@ TEST_F(RenderNodesTest, ParticleFileSettingsAreReadTolerantly) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(RenderNodesTest, OversizedContentIsRefusedInsteadOfTakingAllMemory) {
+    ParticleConfig c;
+    std::string error;
+    ASSERT_TRUE(ParticleConfig::parse("<dict><key>maxParticles</key><real>1e12</real></dict>", c, error));
+    EXPECT_EQ(c.maxParticles, 10000);
+
+    RefPtr<TextLabel> huge = TextLabel::create("big", fontPath(), 20, {100000, 100000});
+    EXPECT_EQ(huge->getTexture(), nullptr);
+    EXPECT_EQ(huge->getContentSize(), Size(100000, 100000)) << "the layout keeps its size";
+    EXPECT_EQ(loggedContaining("too big"), 1);
+}
+
 TEST_F(RenderNodesTest, ParticleEmitterWithADurationStopsAndLeavesWhenEmpty) {
     ParticleConfig c;
     c.maxParticles = 20;
