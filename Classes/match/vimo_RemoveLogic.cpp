@@ -293,6 +293,9 @@ void vimo_RemoveLogic::removeCallback(vimo_Object* piece) {
 
 void vimo_RemoveLogic::laterRemoveCallback(vimo_Object* piece) {
     if (!piece) return;
+    // A piece whose removal already ran to its end has left its cell: removing it again would report it
+    // to the level twice and strike the piece now standing there.
+    if (!map || pieceAt(piece->getRow(), piece->getCol()) != piece) return;
     piece->setIsRemoveing(false);
     piece->setIsNeedRemove(true);
     CheckObj(piece, SkillType::Normal);
@@ -435,7 +438,8 @@ void vimo_RemoveLogic::launchBeam(vimo_Object* ball, vimo_Object* q, float secon
 }
 
 void vimo_RemoveLogic::removeHomochromy(vimo_Object* target, vimo_Object* ball) {
-    if (!ball || !map) return;
+    // A ball fires once: a second explosion reaching it while it is already on its way out does nothing.
+    if (!ball || !map || ball->getIsRemoveing()) return;
     if (!target) {
         for (int r = ball->getRow() - 1; r <= ball->getRow() + 1 && !target; ++r)
             for (int c = ball->getCol() - 1; c <= ball->getCol() + 1 && !target; ++c)
@@ -489,7 +493,10 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             vimo_Object* q = pieceAt(r, c);
-            if (!isCanRemove(q) || q->getKind()[kColour] == "100") continue;
+            // Pieces already on their way out are not removed a second time.
+            if (!isCanRemove(q) || q->getKind()[kColour] == "100" || q->getIsRemoveing() ||
+                q->getRemoveCalls() > 0)
+                continue;
             affected.push_back(q);
             longest = std::max(longest, b->getPosition().distance(q->getPosition()) / kBeamSpeed);
         }

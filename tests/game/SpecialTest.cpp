@@ -359,3 +359,14 @@ TEST_F(SpecialTest, TwoColourBallsRemoveInAWaveByCellIndex) {
     }
     ASSERT_TRUE(settle());
 }
+
+TEST_F(SpecialTest, ColourBallCaughtByTwoExplosionsFiresOnce) {
+    buildBoard(kBoard7);
+    placeSpecial(3, 3, SkillType::Caiqiu);
+    frames(2);
+    drainSounds();
+    map_->getRemoveLogic()->ExplodeObjH(3, 0);
+    map_->getRemoveLogic()->ExplodeObjV(0, 3);
+    EXPECT_EQ(count(drainSounds(), "caiqiu"), 1);
+    ASSERT_TRUE(settle());
+}
