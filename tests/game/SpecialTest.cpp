@@ -365,8 +365,16 @@ TEST_F(SpecialTest, ColourBallCaughtByTwoExplosionsFiresOnce) {
     placeSpecial(3, 3, SkillType::Caiqiu);
     frames(2);
     drainSounds();
-    map_->getRemoveLogic()->ExplodeObjH(3, 0);
-    map_->getRemoveLogic()->ExplodeObjV(0, 3);
-    EXPECT_EQ(count(drainSounds(), "caiqiu"), 1);
+    const std::string firstColour = original(3, 0)->getKindKey();
+    ASSERT_NE(original(0, 3)->getKindKey(), firstColour);
+    map_->getRemoveLogic()->ExplodeObjH(3, 0);  // the ball takes the colour of (3,0)
+    map_->getRemoveLogic()->ExplodeObjV(0, 3);  // and must not fire again for the colour of (0,3)
+    int beamed = 0;
+    for (const auto& p : originals_) {
+        if (p->getcaiqiuxiaochu() != 5) continue;
+        ++beamed;
+        EXPECT_EQ(p->getKindKey(), firstColour) << p->getRow() << "," << p->getCol();
+    }
+    EXPECT_GT(beamed, 0);
     ASSERT_TRUE(settle());
 }
