@@ -528,8 +528,12 @@ int vimo_MoveMode::CheckGameStalemate() {
 void vimo_MoveMode::CheckStalemate() {
     if (anyPieceBusy() || isShuffling) return;
     if (isDeadlocked) {
-        // Nothing more to deal; a move that appears by other means (a prop, a refill) lifts it.
-        if (CheckGameStalemate() == 1) isDeadlocked = false;
+        // Nothing more to deal; a move that appears by other means (a prop, a refill) lifts it. While it
+        // lasts the level keeps hearing it, so a level played on after a revive cannot wait for ever.
+        if (CheckGameStalemate() == 1)
+            isDeadlocked = false;
+        else
+            reportNoMovePossible();
         return;
     }
     if (CheckGameStalemate() == 1) return;
@@ -646,6 +650,10 @@ void vimo_MoveMode::StalemateMove() {
     LOG_WARN("reshuffle: %d deals of the board's movable pieces gave no move; the level ends as lost", deals);
     isDeadlocked = true;
     isShuffling = false;
+    reportNoMovePossible();
+}
+
+void vimo_MoveMode::reportNoMovePossible() {
     if (vimo_StarScene* scene = map->getGameScene()) scene->noMovePossible();
 }
 

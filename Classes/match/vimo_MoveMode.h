@@ -83,6 +83,8 @@ protected:
     void slideBack(vimo_Object* piece, engine::Vec2 out, engine::Vec2 home);
     void exchangeInMatrix(vimo_Object* a, vimo_Object* b);
     void tellTutorialIdle(bool idle);
+    // Tells the level that no arrangement of the board allows a move (it ends the level as lost).
+    void reportNoMovePossible();
     void continueTutorialIfWaiting();
 
     bool canTouch = false;
