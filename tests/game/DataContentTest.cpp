@@ -42,8 +42,12 @@ TEST_F(ShippedContent, EveryLevelOfTheMapLoads) {
             << vimo_LevelJsonData::fileNameOfLevel(n) << ": " << level->getLastError();
         const engine::Size size = level->GetViewSize();
         EXPECT_EQ(level->tileCodes.size(), static_cast<size_t>(size.width * size.height)) << n;
-        if (level->targetType == 2) EXPECT_FALSE(level->pieceTargets.empty()) << n;
-        if (level->targetType == 3) EXPECT_FALSE(level->tileTargets.empty()) << n;
+        if (level->targetType == 2) {
+            EXPECT_FALSE(level->pieceTargets.empty()) << n;
+        }
+        if (level->targetType == 3) {
+            EXPECT_FALSE(level->tileTargets.empty()) << n;
+        }
     }
 }
 
@@ -54,7 +58,9 @@ TEST_F(ShippedContent, TheSoundTableNamesTheMusicAndEveryTableSound) {
     for (const char* name : {"bgm1", "bgm2", "btnClick", "elimate", "drop1", "win", "lose"})
         EXPECT_NE(sound->pathOfName(name), "") << name;
     for (const OBJ& kind : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData())
-        if (!kind[19].empty()) EXPECT_NE(sound->pathOfName(kind[19]), "") << kind.key() << " " << kind[19];
+        if (!kind[19].empty()) {
+            EXPECT_NE(sound->pathOfName(kind[19]), "") << kind.key() << " " << kind[19];
+        }
     vimo_EarController::destroyInstance();
 }
 
