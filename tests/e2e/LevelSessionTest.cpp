@@ -166,6 +166,25 @@ TEST(LevelSession, MovesLevelTakesNoSwapAtZeroMovesEvenWithSecondsFromATimeCharg
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
+TEST(LevelSession, PauseButtonFreezesTheLevelAndTheBackKeyUnfreezesIt) {
+    GameSession game(902, "pause");
+    reachPlay(game);
+    game.send("tap-widget btn_paused");
+    game.send("swap 2 2 2 3");
+    game.send("wait 1");
+    auto frozen = game.dump();
+    const auto* level = levelOf(frozen);
+    ASSERT_NE(level, nullptr) << game.errors();
+    EXPECT_EQ(intOf(level, "moves"), 5) << "a frozen level takes no swap";
+    EXPECT_EQ(e2e::pieceAt(frozen, 2, 2), "C");
+
+    game.send("key back");
+    game.send("swap 2 2 2 3");
+    game.send("idle 10");
+    EXPECT_EQ(intOf(levelOf(game.dump()), "moves"), 4);
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+}
+
 TEST(LevelSession, SwapOffTheBoardEndsTheScriptWithItsLineNumber) {
     const auto script = std::filesystem::path(VIMO_BUILD_DIR) / "e2e_data" / "off_board.txt";
     std::filesystem::create_directories(script.parent_path());
