@@ -38,7 +38,7 @@ void vimo_TutorialManager::Init() {
     const std::string text = engine::Files::instance().readAll(kIndexFile);
     if (text.empty()) return;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         LOG_ONCE(engine::LogLevel::Error, "%s: not a JSON object, no level has a tutorial", kIndexFile);
         return;
