@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
@@ -57,6 +58,7 @@ void main() {
 
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
 constexpr int kMaxStencilLayers = 8;
+constexpr GLenum kDepth24Stencil8 = 0x88F0;  // GL_DEPTH24_STENCIL8_OES
 
 // The renderer whose context is alive: textures may free their GL names only through it.
 uint64_t gLiveGeneration = 0;
@@ -127,7 +129,7 @@ struct GlRenderer::Impl {
         GLuint fbo = 0, stencil = 0;
     };
     std::unordered_map<GLuint, Framebuffer> framebuffers;  // by texture name
-    Size worldSize{720, 1280};
+    bool packedDepthStencil = false;
 
     void deleteTexture(GLuint name) {
         if (auto it = framebuffers.find(name); it != framebuffers.end()) {
@@ -174,10 +176,14 @@ struct GlRenderer::Impl {
         glGenFramebuffers(1, &fb.fbo);
         glGenRenderbuffers(1, &fb.stencil);
         glBindRenderbuffer(GL_RENDERBUFFER, fb.stencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, t->pixelsWide(), t->pixelsHigh());
+        // Many phone GPUs only take stencil packed with depth; plain 8-bit stencil is the core fallback.
+        glRenderbufferStorage(GL_RENDERBUFFER, packedDepthStencil ? kDepth24Stencil8 : GL_STENCIL_INDEX8,
+                              t->pixelsWide(), t->pixelsHigh());
         glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.stencil);
+        if (packedDepthStencil)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fb.stencil);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             LOG_ONCE(LogLevel::Error, "renderer: a render texture of %dx%d cannot be drawn into",
                      t->pixelsWide(), t->pixelsHigh());
@@ -193,6 +199,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create() {
     if (!m.textured.id || !m.alphaTest.id) return nullptr;
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m.packedDepthStencil = extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil");
     m.generation = gNextGeneration++;
     gLiveGeneration = m.generation;
     gLive = r->impl_.get();
