@@ -76,6 +76,7 @@ TEST_F(GoldenTest, InvertedClippingWithThresholdZeroCutsEveryPixelWithAlpha) {
     expectPixel(img, 64, 128, 90, 90, 90);   // inverted: hole at the disc
     expectPixel(img, 64, 168, 90, 90, 90);   // inverted: hole at the faint ring too
     expectPixel(img, 64, 240, 0, 200, 0);    // inverted: green outside
+    expectPixel(img, 19, 83, 0, 200, 0);     // inverted: the stencil picture's clear corner cuts nothing
     expectPixel(img, 192, 128, 0, 200, 0);   // normal: green in the disc
     expectPixel(img, 192, 168, 90, 90, 90);  // normal, threshold 0.5: the faint ring does not count
     expectPixel(img, 192, 240, 90, 90, 90);  // normal: nothing outside
