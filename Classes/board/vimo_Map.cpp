@@ -264,7 +264,7 @@ void vimo_Map::readTutorialExclusions() {
     std::snprintf(name, sizeof name, "vimo_GameJSON/tutorial_%04d.json", level);
     const std::string text = engine::Files::instance().readAll(name);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto steps = doc.FindMember("steps");
     if (steps == doc.MemberEnd() || !steps->value.IsArray() || steps->value.Empty()) return;
