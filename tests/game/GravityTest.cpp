@@ -169,3 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Blocker{"CellClearing", [](vimo_Map* m) { m->getGrid(2, 4)->setIsRemoveing(true); },
                               [](vimo_Map* m) { m->getGrid(2, 4)->setIsRemoveing(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under a stone whose upper neighbours are holes, the cell right below the stone can never be reached;
+// the cells further down are fed from the side by the search for columns cut off from above.
+TEST_F(GravityTest, ColumnCutOffFromAboveIsFedFromTheSideBelowAnUnreachableCell) {
+    Level level;
+    level.tiles = {"XOXOX", "XXXXX", "XXXXX", "XXXXX"};
+    level.pieces = {"B.S.N", "CD.EB", "DE.BC", "BC.EB"};
+    build(level);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(at(1, 2), nullptr) << "no rule reaches the cell under the stone";
+    EXPECT_NE(at(2, 2), nullptr);
+    EXPECT_NE(at(3, 2), nullptr);
+    EXPECT_EQ(at(0, 2)->getKindKey(), "S");
+}
