@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,6 +94,13 @@ bool openBusyLevel(Stage& stage) {
     return stage.game && vimo_ScriptGame::isIdle();
 }
 
+// CPU time of the game's own thread (Mesa's rasteriser threads are counted by the process time).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 void swapBalls() {
     engine::Vec2 a, b;
     vimo_ScriptGame::cellCentre(4, 4, a);
@@ -117,13 +125,15 @@ void BM_BusiestFrame(benchmark::State& state) {
     }
     swapBalls();
     int framesInWave = 0;
-    double drawCalls = 0, maxMs = 0, totalMs = 0;
+    double drawCalls = 0, maxMs = 0, totalMs = 0, cpuMs = 0;
     long frames = 0;
     for (auto _ : state) {
+        const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         engine::Director::instance().drawFrame(kFrame);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        cpuMs += threadCpuMs() - cpu0;
         maxMs = std::max(maxMs, ms);
         totalMs += ms;
         drawCalls += stage.platform->renderer()->drawCallsLastFrame();
@@ -139,9 +149,14 @@ void BM_BusiestFrame(benchmark::State& state) {
     state.counters["draw_calls"] = benchmark::Counter(drawCalls / std::max(1L, frames));
     state.counters["frame_ms_mean"] = benchmark::Counter(totalMs / std::max(1L, frames));
     state.counters["frame_ms_max"] = benchmark::Counter(maxMs);
+    state.counters["game_thread_cpu_ms"] = benchmark::Counter(cpuMs / std::max(1L, frames));
     engine::Director::reset();
 }
-BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BusiestFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(240);
 
 std::string vimoExe() {
     char self[4096];
