@@ -126,6 +126,7 @@ void BM_BusiestFrame(benchmark::State& state) {
     swapBalls();
     int framesInWave = 0;
     double drawCalls = 0, maxMs = 0, totalMs = 0, cpuMs = 0;
+    int waveScore = 0;
     long frames = 0;
     for (auto _ : state) {
         const double cpu0 = threadCpuMs();
@@ -140,6 +141,9 @@ void BM_BusiestFrame(benchmark::State& state) {
         ++frames;
         if (++framesInWave >= 60) {
             state.PauseTiming();
+            // The wave's points show that the two balls did clear the board.
+            if (vimo_StarScene* game = vimo_ScriptGame::runningLevel())
+                waveScore = game->getHappyLayer()->getScore();
             openBusyLevel(stage);
             swapBalls();
             framesInWave = 0;
@@ -149,6 +153,7 @@ void BM_BusiestFrame(benchmark::State& state) {
     state.counters["draw_calls"] = benchmark::Counter(drawCalls / std::max(1L, frames));
     state.counters["frame_ms_mean"] = benchmark::Counter(totalMs / std::max(1L, frames));
     state.counters["frame_ms_max"] = benchmark::Counter(maxMs);
+    state.counters["score_after_one_second"] = benchmark::Counter(waveScore);
     state.counters["game_thread_cpu_ms"] = benchmark::Counter(cpuMs / std::max(1L, frames));
     engine::Director::reset();
 }
