@@ -156,7 +156,10 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const void* pixels = t->pixels().empty() ? nullptr : t->pixels().data();
+        // A render target starts transparent: GL leaves a texture made without pixels undefined.
+        std::vector<uint8_t> clear;
+        if (t->pixels().empty()) clear.assign(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4, 0);
+        const void* pixels = t->pixels().empty() ? clear.data() : t->pixels().data();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);
         t->setGpu(name, generation);
