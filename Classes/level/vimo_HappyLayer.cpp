@@ -714,8 +714,8 @@ void vimo_HappyLayer::popStar(int index, float delay) {
     showStar(index);
     Sprite* star = litStars[index];
     if (!star) return;
-    star->runAction(Sequence::create(
-        {DelayTime::create(std::max(0.0f, delay)), ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+    star->runAction(Sequence::create({DelayTime::create(std::max(0.0f, delay)), ScaleTo::create(0.2f, 1.2f),
+                                      ScaleTo::create(0.1f, 1.0f)}));
 }
 
 // Whether a star is lit is kept apart from its sprite, so that the count of stars does not depend on
