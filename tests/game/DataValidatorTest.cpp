@@ -139,6 +139,7 @@ protected:
                   R"({"root":{"name":"root","type":"Panel","children":[)" + children +
                       R"(]},"animations":[{"name":"Add"},{"name":"Remove"},{"name":"on"},{"name":"star"}]})");
         }
+        for (const std::string& file : run(VIMO_BUILD_DIR "/vimo-validate --fixed-files")) write(file, "x");
         write("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nhint1,Swap these\n");
         write(
             "vimo_GameJSON/tutorial.json",
@@ -161,10 +162,17 @@ protected:
                                                       rows + R"(,"hintOverlay":{"tutorialText":"hint1"}}]})");
     }
 
+    static std::vector<std::string> run(const std::string& command) {
+        std::vector<std::string> lines;
+        runCommand(command, lines);
+        return lines;
+    }
     // Runs the validator binary; answers its exit status and output lines.
     int validate(std::vector<std::string>& lines) {
-        const std::string command =
-            std::string(VIMO_BUILD_DIR "/vimo-validate '") + root_.string() + "' 2>/dev/null";
+        return runCommand(std::string(VIMO_BUILD_DIR "/vimo-validate '") + root_.string() + "' 2>/dev/null",
+                          lines);
+    }
+    static int runCommand(const std::string& command, std::vector<std::string>& lines) {
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
         char buffer[4096];
@@ -284,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
               "vimo_GameJSON/tutorial_0001.json: board step 2: the two \"1\" cells are not neighbours"),
         FAULT("SwapMakesNoRun", v.writeTutorial(R"(["11xx"])"),
               "vimo_GameJSON/tutorial_0001.json: board step 2: swapping the two \"1\" cells makes no run"),
+        FAULT("MissingFixedPicture", v.drop("UI/vimo_Tutorial/skip.png"),
+              "UI/vimo_Tutorial/skip.png: the game opens this file but it does not exist"),
         FAULT("UnknownTextKey", v.put("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nother,x\n"),
               "vimo_GameJSON/tutorial_0001.json: text key \"hint1\"")),
     [](const auto& info) { return std::string(info.param.name); });

@@ -371,6 +371,8 @@ void AssetValidator::checkArmatures() {
                             action[1], GameContract::actionMovements(action.key()));
     for (const GameContract::Effect& effect : GameContract::effects())
         requireArmature("fixed effect", effect.file, effect.armature, effect.movements);
+    for (const std::string& file : GameContract::fixedFiles())
+        if (!fileExists(file)) problem(file, "the game opens this file but it does not exist");
 }
 
 // ---------------------------------------------------------------- layouts

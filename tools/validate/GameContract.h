@@ -31,6 +31,8 @@ struct GameContract {
     static std::vector<Movement> actionMovements(const std::string& actionKey);
     static const std::vector<Effect>& effects();
     static const std::vector<Layout>& layouts();
+    // Pictures, fonts and particle files the game opens by fixed path.
+    static const std::vector<std::string>& fixedFiles();
     // Every effect name the game requests, plus the two music tracks.
     static const std::vector<std::string>& soundNames();
 
