@@ -155,11 +155,16 @@ TEST_P(MatchRemovalCoreTest, RunStrikesWhatTheKindsSay) {
     EXPECT_EQ(map_->getGrid(4, 1)->getKind().key(), c.tileAt41);
     EXPECT_EQ(map_->getGrid(3, 0)->getKind().key(), c.tileAt30);
     // Only pieces that no refill can match are judged: a matchable one may go in a later cascade.
-    if (c.above == 'K' || c.above == 'Q' || c.above == 'J')
+    if (c.above == 'K' || c.above == 'Q' || c.above == 'J') {
         EXPECT_EQ(above->getParent() == map_.get() && !above->getIsRmoved(), c.abovePieceKept);
+    }
     const auto sounds = drainSounds();
-    if (!c.aboveSound.empty()) EXPECT_GE(count(sounds, c.aboveSound), 1) << c.aboveSound;
-    if (c.tileAt41 == "R") EXPECT_EQ(count(sounds, "ground_break"), 0);
+    if (!c.aboveSound.empty()) {
+        EXPECT_GE(count(sounds, c.aboveSound), 1) << c.aboveSound;
+    }
+    if (c.tileAt41 == "R") {
+        EXPECT_EQ(count(sounds, "ground_break"), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, MatchRemovalCoreTest, ::testing::ValuesIn(kCoreCases),

@@ -270,9 +270,11 @@ TEST_F(SpecialTest, RowSpecialInARunFiresAndItsBeamSetsOffAColourBall) {
     const auto sounds = drainSounds();
     EXPECT_EQ(count(sounds, "skillH"), 1);
     EXPECT_EQ(count(sounds, "caiqiu"), 1);
-    for (const auto& p : originals_)
-        if (p->getKindKey() == "A")
+    for (const auto& p : originals_) {
+        if (p->getKindKey() == "A") {
             EXPECT_TRUE(p->getIsRemoveing() || p->getIsRmoved()) << p->getRow() << "," << p->getCol();
+        }
+    }
     ASSERT_TRUE(settle());
 }
 
