@@ -68,3 +68,34 @@ TEST_F(MatchLevelTest, BoardThatNoReshuffleCanSaveEndsTheLevelAsLost) {
     EXPECT_TRUE(happy()->isOutOfBudget());
     EXPECT_NE(happy()->getPhase(), vimo_HappyLayer::Phase::Playing) << "the state check ends the level";
 }
+
+// Pairs that fire without a run count their move too, even when the pair sets off nothing.
+TEST_F(MatchLevelTest, SpecialPairsCountAMoveWithoutARun) {
+    Level level;
+    level.pieces = {"BCDEBC", "DEBCDE", "BCDEBC", "DEBCDE", "BCDEBN"};
+    ASSERT_TRUE(openLevel(level));
+    const int moves = happy()->getMovesLeft();
+    at(1, 1)->ChangeObjSkillType(SkillType::H);
+    at(1, 2)->ChangeObjSkillType(SkillType::HV);
+    ASSERT_TRUE(settle());
+    engine::RefPtr<vimo_Object> row = at(1, 1), cross = at(1, 2);
+    swap(1, 1, 1, 2);  // a row special with a cross special: nothing happens
+    EXPECT_EQ(happy()->getMovesLeft(), moves - 1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(at(1, 2), row.get()) << "the pair stays exchanged";
+    EXPECT_EQ(at(1, 1), cross.get());
+    swap(4, 5, 4, 4);  // the colour ball with a removable piece
+    EXPECT_EQ(happy()->getMovesLeft(), moves - 2);
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(MatchLevelTest, NoHintOnceTheLevelIsFinished) {
+    Level level;
+    level.pieces = {"BCDEBC", "DEBCDE", "BCDEBC", "DEACDE", "AACADB"};
+    ASSERT_TRUE(openLevel(level));
+    UserData::sharedUserData()->setisGameFinished(true);
+    drainSounds();
+    seconds(6.0f);
+    EXPECT_EQ(count(drainSounds(), "tips"), 0);
+    EXPECT_EQ(mode()->CheckGameStalemate(), 1) << "a finished level is never in a stalemate";
+}
