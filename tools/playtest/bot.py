@@ -36,6 +36,8 @@ SETTLE_STEP_S = 0.25
 SETTLE_LIMIT_S = 5.0
 # Game seconds given to the state check to end a level whose objective is met or budget spent.
 LEVEL_END_WAIT_S = 5.0
+# Swaps refused one after the other before the bot calls the board stuck.
+MAX_REFUSALS = 3
 # Game seconds watched after the level leaves play.
 END_WAIT_S = 20
 LEVEL_END_PHASES = ("completed", "losing", "won", "lost")
@@ -469,13 +471,16 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
     game = Game(vimo, assets, level, seed, os.path.join(work, "data"), stderr_path, extra)
     last = None
     prev = None
+    refusals = 0
+    first_seen = {}
 
     def fault(text):
         result["faults"].append(text)
 
-    def note(text):
-        if text and text not in result["notes"]:
-            result["notes"].append(text)
+    def note(text, line=None):
+        if text and text not in first_seen:
+            first_seen[text] = len(game.script) if line is None else line
+            result["notes"].append("%s [first after script line %d]" % (text, first_seen[text]))
 
     try:
         game.send("idle %d" % IDLE_CAP_S)
@@ -510,8 +515,10 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 result["outcome"] = "cap"
                 break
             last, lasting, passing, waited = settle(game, last, tables)
-            for p in passing:
-                note("idle returned before the board had settled (gone within %.2f s): %s" % (waited, generic(p)))
+            for p in sorted(passing):
+                note("idle returned before the board had settled: " + generic(p))
+            if passing:
+                result["longestSettle"] = max(result.get("longestSettle", 0), waited)
             for p in lasting:
                 fault("%s (still there %.1f s later)" % (p, waited))
             if lasting or (last.get("level") or {}).get("phase") != "playing":
@@ -535,21 +542,23 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 continue
             move = choose(swaps, strategy, rng)
             prev = last
-            for attempt in (1, 2):
-                last = play_swap(game, move)
-                result["swaps"] += 1
-                verdict = judge_swap(prev, last, move)
-                if verdict != "refused":
-                    break
-                note("a swap offered right after idle was refused; taken once tried again 0.5 s later"
-                     if attempt == 1 else "")
-                game.send("wait 0.5")
-                prev = game.dump()
-                result["swaps"] -= 1
+            last = play_swap(game, move)
+            verdict = judge_swap(prev, last, move)
             if verdict == "refused":
-                fault("the swap %d %d %d %d was refused twice (moves stayed %s)" % (move + (lv.get("moves"),)))
-                result["notes"] = [n for n in result["notes"] if n and "tried again" not in n]
-            elif verdict:
+                # Chosen again from a fresh look at the board: whatever kept the board busy may have
+                # changed it meanwhile.
+                refusals += 1
+                if refusals >= MAX_REFUSALS:
+                    fault("%d swaps in a row refused on a board the game called still; last %d %d %d %d"
+                          % ((refusals,) + move))
+                    break
+                note("a swap offered right after idle was refused (the bot chose again after 0.5 s)", len(game.script))
+                game.send("wait 0.5")
+                last = game.dump()
+                continue
+            refusals = 0
+            result["swaps"] += 1
+            if verdict:
                 fault(verdict)
     except GameError as e:
         fault(str(e))
