@@ -140,6 +140,7 @@ protected:
                       R"(]},"animations":[{"name":"Add"},{"name":"Remove"},{"name":"on"},{"name":"star"}]})");
         }
         for (const std::string& file : run(VIMO_BUILD_DIR "/vimo-validate --fixed-files")) write(file, "x");
+        write(kParticles, particles("pic.png"));
         write("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nhint1,Swap these\n");
         write(
             "vimo_GameJSON/tutorial.json",
@@ -162,6 +163,13 @@ protected:
                                                       rows + R"(,"hintOverlay":{"tutorialText":"hint1"}}]})");
     }
 
+    static constexpr const char* kParticles = "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist";
+    static std::string particles(const std::string& picture) {
+        return "<plist><dict>\n  <key>maxParticles</key>\n  <integer>20</integer>\n  "
+               "<key>textureFileName</key>\n  "
+               "<string>" +
+               picture + "</string>\n</dict></plist>\n";
+    }
     static std::vector<std::string> run(const std::string& command) {
         std::vector<std::string> lines;
         runCommand(command, lines);
@@ -202,6 +210,8 @@ struct Fault {
 
 class ValidatorFaults : public Validator, public ::testing::WithParamInterface<Fault> {
 public:
+    using Validator::kParticles;
+    using Validator::particles;
     using Validator::writeLevel;
     using Validator::writeTutorial;
     void put(const std::string& relative, const std::string& content) { write(relative, content); }
@@ -294,6 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
               "vimo_GameJSON/tutorial_0001.json: board step 2: swapping the two \"1\" cells makes no run"),
         FAULT("MissingFixedPicture", v.drop("UI/vimo_Tutorial/skip.png"),
               "UI/vimo_Tutorial/skip.png: the game opens this file but it does not exist"),
+        FAULT("MissingParticlePicture", v.put(v.kParticles, v.particles("bubble.png")),
+              "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist: particle picture \"bubble.png\" does not "
+              "exist"),
         FAULT("UnknownTextKey", v.put("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nother,x\n"),
               "vimo_GameJSON/tutorial_0001.json: text key \"hint1\"")),
     [](const auto& info) { return std::string(info.param.name); });

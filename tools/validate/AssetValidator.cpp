@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "data/HCSVFile.h"
@@ -371,8 +372,25 @@ void AssetValidator::checkArmatures() {
                             action[1], GameContract::actionMovements(action.key()));
     for (const GameContract::Effect& effect : GameContract::effects())
         requireArmature("fixed effect", effect.file, effect.armature, effect.movements);
-    for (const std::string& file : GameContract::fixedFiles())
-        if (!fileExists(file)) problem(file, "the game opens this file but it does not exist");
+    for (const std::string& file : GameContract::fixedFiles()) {
+        if (!fileExists(file)) {
+            problem(file, "the game opens this file but it does not exist");
+        } else if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
+            checkParticleTexture(file);
+        }
+    }
+}
+
+// A particle file names its picture in "textureFileName" (an asset path).
+void AssetValidator::checkParticleTexture(const std::string& file) {
+    static const std::regex kTexture("<key>\\s*textureFileName\\s*</key>\\s*<string>([^<]*)</string>");
+    const std::string content = readFile(std::filesystem::path(root_) / file);
+    std::smatch match;
+    if (!std::regex_search(content, match, kTexture)) {
+        problem(file, "particle file names no \"textureFileName\"");
+        return;
+    }
+    requireFile(file, match[1].str(), "particle picture");
 }
 
 // ---------------------------------------------------------------- layouts

@@ -24,6 +24,7 @@ private:
     void checkLevels();
     void checkLevel(int number);
     void checkArmatures();
+    void checkParticleTexture(const std::string& file);
     void checkLayouts();
     void checkTutorials();
     void checkTutorialScript(int level, const std::string& file);
