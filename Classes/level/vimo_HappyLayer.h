@@ -129,6 +129,7 @@ public:
     const std::vector<vimo_Object*>& getPieceTargetIcons() const { return pieceTargetIcons; }
     const std::vector<vimo_LowGrid*>& getCellTargetIcons() const { return cellTargetIcons; }
     engine::Node* getTargetBox() const { return targetBox; }
+    engine::ProgressTimer* getScoreBar() const { return scoreBar; }
     const std::array<engine::Sprite*, 3>& getLitStars() const { return litStars; }
     bool isStarLit(int index) const { return index >= 0 && index < 3 && starLit_[index]; }
 

@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "board/vimo_Object.h"
+#include "engine/scene/ProgressTimer.h"
 
 // Points, stars and collected targets through a running level layer (levels 801: stars at 300, 500 and
 // 800; 805: collect two A pieces).
@@ -66,6 +67,41 @@ TEST_F(LevelScore, LandingAgainInALitWindowKeepsTheStars) {
     removePiece(700);  // 910: beyond the third star score
     EXPECT_EQ(layer_->getStars(), 3);
     EXPECT_GT(layer_->getBarPercent(), 100.0f);
+}
+
+TEST_F(LevelScore, RingShowsTheWholePercentUntilTheThirdStarFillsIt) {
+    play(801);
+    ASSERT_NE(layer_->getScoreBar(), nullptr) << "the top panel was not built";
+    removePiece(170);  // 18.7 %
+    EXPECT_EQ(layer_->getScoreBar()->getPercentage(), 18.0f);
+    removePiece(560);  // 730: 92.1 %, the third window
+    EXPECT_EQ(layer_->getStars(), 3);
+    EXPECT_EQ(layer_->getScoreBar()->getPercentage(), 100.0f) << "the third star fills the ring";
+    removePiece(40);  // 770: 96.6 %, the ring follows again
+    EXPECT_EQ(layer_->getScoreBar()->getPercentage(), 96.0f);
+    removePiece(100);  // 870: beyond 100 %, the ring keeps its last value
+    EXPECT_EQ(layer_->getScoreBar()->getPercentage(), 96.0f);
+}
+
+TEST_F(LevelScore, FloatingPointsRiseInThePiecesColourAndGo) {
+    play(801);
+    auto piece = pieceWorth(25);
+    const size_t before = layer_->getChildrenCount();
+    std::vector<engine::Node*> old;
+    for (const auto& child : layer_->getChildren()) old.push_back(child.get());
+    layer_->showScore(piece);
+    ASSERT_EQ(layer_->getChildrenCount(), before + 1);
+    engine::Node* label = nullptr;
+    for (const auto& child : layer_->getChildren())
+        if (std::find(old.begin(), old.end(), child.get()) == old.end()) label = child.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTag(), vimo_HappyLayer::kIconCountTag);
+    EXPECT_EQ(label->getColor(), piece->getScoreColor());
+    EXPECT_EQ(label->getPosition(), piece->getPosition());
+    seconds(0.4f);
+    EXPECT_NEAR(label->getPositionY(), piece->getPositionY() + 50, 0.5f);
+    seconds(0.35f);
+    EXPECT_EQ(layer_->getChildrenCount(), before);
 }
 
 TEST_F(LevelScore, CollectTargetCountsCopiesWhenLaunchedAndLabelsWhenTheyLand) {
