@@ -3,8 +3,22 @@
 Levels follow one rule: each new mechanic arrives alone, on a friendly board, with a tutorial;
 the levels after it practise it, then mix it with what came before, and every few levels an
 easier one lets the player breathe."""
+import json
+import os
+
 import board as B
 from util import write_json
+
+CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "calibration.json")
+
+
+def load_calibration():
+    """Budgets, score targets and star scores measured by sim.py; the recipes' own figures
+    stand where a level has not been measured."""
+    if not os.path.exists(CALIBRATION):
+        return {}
+    with open(CALIBRATION) as f:
+        return json.load(f)
 
 DEFAULT_SPAWN = {k: 20 for k in "ABCDEF"}
 
@@ -113,7 +127,7 @@ RECIPES = [
       fixed=((4, 2, "B#T"), (4, 6, "D#T")),
       tutorial=dict(pages=(["tut_clock"], "Clock"))),
     # 16: stones
-    R(16, 9, 9, colours=5, moves=22, goal=("collect", {"A": 20, "F": 20}),
+    R(16, 9, 9, colours=5, moves=22, goal=("collect", {"A": 20, "E": 20}),
       pieces=(("S", "cells:4,0;4,8;4,4;6,2;6,6"),),
       tutorial=dict(pages=(["tut_stone"], "Grid"), grid=(4, 4))),
     # 17: double crates
@@ -137,7 +151,7 @@ RECIPES = [
       tutorial=dict(board=row_run(4, 2, 3, 0, 1, "B"), text="tut_cage2")),
     R(22, 9, 9, "heart", colours=5, moves=20, goal=("score", 0.95)),
     R(23, 9, 9, "frame", colours=5, moves=22, goal=("clear", {"G": "all"}),
-      tiles=(("G", "ring:0"),)),
+      tiles=(("G", "ring:1"),)),
     R(24, 9, 9, "pillars", colours=5, moves=24, goal=("collect", {"K": "all", "A": 15}),
       pieces=(("K", "rows:4-4"),)),
     R(25, 9, 9, colours=5, seconds=80, goal=("score", 1.0), actions={"T": 5, "B": 2},
@@ -148,31 +162,31 @@ RECIPES = [
       note="breather"),
     R(28, 9, 9, "diamond", colours=5, moves=24, goal=("collect", {"C": 24, "E": 24}),
       overlays=(("C", "ring:2"),)),
-    R(29, 9, 9, colours=5, moves=25, goal=("clear", {"R": "all"}),
-      tiles=(("R", "centerwide:3x5"),), pieces=(("S", "cells:2,4;6,4"),)),
+    R(29, 9, 9, colours=4, moves=25, goal=("clear", {"R": "all"}),
+      tiles=(("R", "centerwide:2x5"),), pieces=(("S", "cells:2,4;6,4"),)),
     R(30, 9, 9, "arch", colours=5, moves=24, goal=("collect", {"K": "all"}),
       pieces=(("J", "cells:3,3;3,4;3,5;2,4"), ("K", "cells:6,1;6,7;7,1;7,7;5,0;5,8"))),
     R(31, 9, 9, colours=6, moves=26, goal=("score", 0.9), actions={"B": 4}),
     R(32, 9, 9, "hourglass", colours=5, moves=25, goal=("clear", {"G": "all"}),
-      tiles=(("G", "bottom:4"),), overlays=(("I", "rows:7-8"),)),
+      tiles=(("G", "bottom:2"),), overlays=(("I", "rows:7-7"),)),
     R(33, 9, 9, colours=5, moves=24, goal=("collect", {"A": 18, "B": 18, "C": 18}),
       overlays=(("T", "band:2-3"),), pieces=(("S", "cells:5,1;5,7"),)),
     R(34, 8, 8, colours=4, seconds=70, goal=("score", 1.0), actions={"T": 4}, note="breather"),
     R(35, 9, 9, "twin", colours=5, moves=26, goal=("clear", {"W": "all", "G": "all"}),
-      tiles=(("W", "bottom:2"), ("G", "rows:4-6")), overlays=(("C", "cells:7,1;7,7;8,3;8,5"),)),
+      tiles=(("W", "bottom:1"), ("G", "rows:5-6")), overlays=(("C", "cells:7,1;7,7;8,3;8,5"),)),
     R(36, 9, 9, colours=5, moves=26, goal=("collect", {"K": "all", "L": 3}),
-      pieces=(("K", "checker"),), extra_spawn={"M": 10}),
+      pieces=(("K", "band:5-6"),), extra_spawn={"M": 10}),
     R(37, 9, 9, "ring", colours=6, moves=28, goal=("collect", {"D": 22, "F": 22}),
       overlays=(("D", "cells:4,2;4,3;4,5;4,6"),)),
     R(38, 9, 9, "castle", colours=5, moves=25, goal=("clear", {"G": "all", "R": "all"}),
-      tiles=(("G", "bottom:2"), ("R", "rows:4-4"))),
+      tiles=(("G", "bottom:1"), ("R", "cells:4,2;4,3;4,4;4,5;4,6"))),
     R(39, 9, 9, "steps", colours=5, moves=24, goal=("score", 1.0),
       overlays=(("I", "diag"),), actions={"B": 3}),
     R(40, 9, 9, colours=6, moves=30, goal=("collect", {"K": "all", "A": 16, "E": 16}),
       pieces=(("J", "band:6-7"),), overlays=(("T", "rows:2-2"),)),
     R(41, 8, 8, colours=4, moves=20, goal=("clear", {"G": "all"}), tiles=(("G", "all"),),
       note="breather"),
-    R(42, 9, 9, "vase", colours=5, moves=26, goal=("collect", {"L": 5, "B": 20}),
+    R(42, 9, 9, "vase", colours=5, moves=26, goal=("collect", {"L": 4, "B": 16}),
       extra_spawn={"M": 12}, overlays=(("C", "rows:4-4"),)),
     R(43, 9, 9, colours=5, seconds=90, goal=("clear", {"W": "all"}),
       tiles=(("W", "center:5"),), actions={"T": 6}),
@@ -180,41 +194,42 @@ RECIPES = [
       pieces=(("S", "cells:0,4;8,4"),), overlays=(("I", "corners:2"),)),
     R(45, 9, 9, "heart", colours=6, moves=28, goal=("score", 0.9), overlays=(("D", "rows:5-5"),)),
     R(46, 9, 9, colours=5, moves=28, goal=("clear", {"R": "all", "G": "all"}),
-      tiles=(("R", "cross"), ("G", "corners:2"))),
+      tiles=(("R", "center:3"), ("G", "corners:2"))),
     R(47, 9, 9, "pillars", colours=5, moves=28, goal=("collect", {"K": "all"}),
       pieces=(("J", "rows:4-4"), ("K", "rows:7-8"))),
     R(48, 8, 8, colours=5, moves=22, goal=("score", 0.9), actions={"B": 4}, note="breather"),
-    R(49, 9, 9, "frame", colours=6, moves=30, goal=("collect", {"A": 20, "B": 20, "F": 20}),
+    R(49, 9, 9, "frame", colours=5, moves=30, goal=("collect", {"A": 16, "B": 16, "C": 16}),
       overlays=(("C", "ring:1"),)),
     R(50, 9, 9, "cross", colours=5, moves=30,
-      goal=("clear", {"W": "all", "G": "all"}), tiles=(("W", "all"),),
+      goal=("clear", {"W": "all", "G": "all"}), tiles=(("W", "center:3"), ("G", "ring:1")),
       overlays=(("I", "center:3"),)),
     R(51, 9, 9, colours=5, seconds=90, goal=("collect", {"L": 5}), extra_spawn={"M": 14},
       actions={"T": 6}),
     R(52, 9, 9, "twin", colours=6, moves=30, goal=("collect", {"K": "all", "E": 18}),
       pieces=(("K", "rows:3-5"),)),
     R(53, 9, 9, "ring", colours=5, moves=30, goal=("clear", {"G": "all"}),
-      tiles=(("G", "all"),), overlays=(("T", "rows:7-8"),), pieces=(("S", "cells:1,4"),)),
+      tiles=(("G", "rows:5-8"),), overlays=(("T", "rows:7-8"),), pieces=(("S", "cells:1,4"),)),
     R(54, 9, 9, colours=6, moves=30, goal=("score", 1.0), overlays=(("D", "checker"),)),
     R(55, 8, 8, colours=4, moves=22, goal=("collect", {"A": 20, "B": 20}), note="breather"),
-    R(56, 9, 9, "castle", colours=6, moves=32,
+    R(56, 9, 9, "castle", colours=5, moves=32,
       goal=("clear", {"W": "all", "G": "all", "R": "all"}),
-      tiles=(("W", "bottom:2"), ("G", "rows:3-4"), ("R", "rows:5-5"))),
-    R(57, 9, 9, "diamond", colours=6, moves=30, goal=("collect", {"K": "all", "L": 4}),
+      tiles=(("W", "bottom:1"), ("G", "rows:3-4"), ("R", "rows:5-5"))),
+    R(57, 9, 9, "diamond", colours=5, moves=30, goal=("collect", {"K": "all", "L": 4}),
       pieces=(("J", "center:3"),), extra_spawn={"M": 10}),
     R(58, 9, 9, colours=6, seconds=100, goal=("score", 1.0), actions={"T": 5, "B": 3},
       overlays=(("C", "band:4-4"),), pieces=(("S", "cells:2,2;2,6"),)),
     R(59, 9, 9, "arch", colours=6, moves=32,
       goal=("collect", {"A": 22, "C": 22, "E": 22, "K": "all"}),
       pieces=(("K", "rows:3-3"),), overlays=(("I", "rows:1-1"),)),
-    R(60, 9, 9, "heart", colours=6, moves=34, goal=("clear", {"W": "all", "G": "all"}),
-      tiles=(("W", "rows:1-4"), ("G", "rows:5-8")), overlays=(("D", "rows:6-6"),)),
+    R(60, 9, 9, "heart", colours=5, moves=34, goal=("clear", {"W": "all", "G": "all"}),
+      tiles=(("W", "rows:2-3"), ("G", "rows:5-6")), overlays=(("D", "rows:6-6"),)),
 ]
 
 
 class Level:
-    def __init__(self, recipe):
+    def __init__(self, recipe, calibration=None):
         self.recipe = recipe
+        self.calibration = calibration or {}
         self.rng = B.make_rng(recipe.n)
         self.board = B.Board(recipe.cols, recipe.rows,
                              B.shape_mask(recipe.shape, recipe.cols, recipe.rows))
@@ -314,8 +329,29 @@ class Level:
 
     def scores(self):
         """Star scores: one star for a plain win, three for a win with moves to spare (each
-        remaining move becomes a special worth at least 300 points)."""
+        remaining move becomes a special worth at least 300 points).  The second star needs a
+        wide band above the first: it lights only when a score change lands in that band."""
+        target, (m1, m2, m3) = self._raw_scores()
+        m2 = max(m2, round_to(m1 * 1.5))
+        m3 = max(m3, round_to(m2 * 1.4))
+        return target, [m1, m2, m3]
+
+    def _raw_scores(self):
         kind, spec = self.recipe.goal
+        cal = self.calibration
+        if "stars" in cal:
+            stars = list(cal["stars"])
+            if kind == "score" and spec > 10:
+                # a score the recipe fixes (the very first level) stays as small as it is
+                return spec, [spec, round_to(spec * 1.8), round_to(spec * 3)]
+            if kind == "score":
+                # the first levels stay gentle whatever the measured player could do
+                ease = 0.6 if self.recipe.n <= 5 else (0.75 if self.recipe.n <= 12 else 1.0)
+                target = round_to(cal["target"] * ease)
+                stars = [target, max(target + 200, round_to(stars[1] * ease)),
+                         max(target + 500, round_to(stars[2] * ease))]
+                return target, stars
+            return None, stars
         m = self.budget_moves()
         ppm = self.points_per_move()
         if kind == "score":
@@ -332,9 +368,9 @@ class Level:
         rc, bd = self.recipe, self.board
         target_score, stars = self.scores()
         if rc.moves:
-            obj = {"levelTpye": 1, "levelCondition": rc.moves}
+            obj = {"levelTpye": 1, "levelCondition": self.calibration.get("moves", rc.moves)}
         else:
-            obj = {"levelTpye": 2, "levelCondition": rc.seconds}
+            obj = {"levelTpye": 2, "levelCondition": self.calibration.get("seconds", rc.seconds)}
         kind = rc.goal[0]
         obj["targetType"] = {"score": 1, "collect": 2, "clear": 3}[kind]
         obj["target"] = target_score if kind == "score" else self.targets()
@@ -392,10 +428,11 @@ def hand_cells_string(level):
     return rows
 
 
-def build_levels():
+def build_levels(calibrated=True):
     levels = []
+    cal = load_calibration() if calibrated else {}
     for rc in RECIPES:
-        lv = Level(rc)
+        lv = Level(rc, cal.get(str(rc.n)))
         lv.build()
         lv.check()
         levels.append(lv)

@@ -29,7 +29,11 @@ def main():
     a = ap.parse_args()
     only = set(a.only.split(","))
     util.set_out(a.out)
-    lv = levels.build_levels()
+    lv = levels.build_levels(calibrated="calibrate" not in only)
+    if "calibrate" in only:
+        import sim
+        sim.calibrate(lv, os.path.join(here, "calibration.json"))
+        return
     if "tables" in only:
         tables.write_tables(len(lv), tutorials.TEXTS)
     if "levels" in only:

@@ -5,6 +5,8 @@ The music is synthesised the same way and encoded to OGG by sox; the encoder sta
 stream serial number, so the OGG files are the one part of the content that is not
 byte-stable (the CI check compares their decoded length instead)."""
 import array
+import hashlib
+import json
 import math
 import os
 import random
@@ -13,6 +15,7 @@ import tempfile
 import wave
 
 import tables
+import util
 from util import path, write_json
 
 RATE = 22050
@@ -208,19 +211,42 @@ def music(bpm, bars, chords, melody, seed, bass_pattern, bright):
     return b
 
 
+HASHES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "music_hashes.json")
+
+
+def _hashes():
+    if os.path.exists(HASHES):
+        with open(HASHES) as f:
+            return json.load(f)
+    return {}
+
+
 def write_music(rel_ogg, buf):
+    """Encodes a loop unless the asset folder already holds the OGG of exactly this sound, so
+    regenerating in place leaves the committed files alone."""
+    data = array.array("h", (int(max(-1.0, min(1.0, x)) * 30000) for x in buf.s)).tobytes()
+    digest = hashlib.sha256(data).hexdigest()
+    out = path(rel_ogg)
+    known = _hashes()
+    if os.path.exists(out) and known.get(rel_ogg) == digest:
+        return
     tmp = tempfile.mkdtemp()
     wav = os.path.join(tmp, "m.wav")
-    data = array.array("h", (int(max(-1.0, min(1.0, x)) * 30000) for x in buf.s))
     with wave.open(wav, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(data.tobytes())
-    out = path(rel_ogg)
+        w.writeframes(data)
     subprocess.run(["sox", "-q", wav, "-C", "3", out], check=True)
     os.remove(wav)
     os.rmdir(tmp)
+    repo_assets = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(HASHES))),
+                               "assets")
+    if os.path.realpath(util.OUT) != os.path.realpath(repo_assets):
+        return  # only the committed folder's encodings are remembered
+    known[rel_ogg] = digest
+    with open(HASHES, "w") as f:
+        f.write(json.dumps(known, indent=1, sort_keys=True) + "\n")
 
 
 def melody_line(scale, pattern):
