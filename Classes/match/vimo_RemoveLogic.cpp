@@ -327,6 +327,16 @@ void vimo_RemoveLogic::strikeLinePiece(vimo_Object* origin, vimo_Object* q, int3
     q->setIsRemoveByKill(true);
 }
 
+// A row or column special caught by a row or column beam turns the other way: a row special struck by
+// a row beam clears its column when it goes, a column special struck by it clears its row (and the same
+// for column beams).
+void vimo_RemoveLogic::turnAcross(vimo_Object* q, SkillType was) {
+    if (was == SkillType::H)
+        q->setObjSkillType(SkillType::V);
+    else if (was == SkillType::V)
+        q->setObjSkillType(SkillType::H);
+}
+
 void vimo_RemoveLogic::ExplodeObjH(int row, int col) {
     playSound("skillH");
     playExplodeEffect(row, col, "vimo_Light_skill_H");
@@ -338,10 +348,9 @@ void vimo_RemoveLogic::ExplodeObjH(int row, int col) {
     auto strike = [&](int c) {
         vimo_Object* q = pieceAt(row, c);
         if (!isStruck(q)) return;
-        const bool wasColumnSpecial = q->getObjSkillType() == SkillType::V;
+        const SkillType was = q->getObjSkillType();
         strikeLinePiece(pieceAt(row, col), q, lineScore());
-        // A column special caught by a row beam carries the beam on: it clears its row when it goes.
-        if (wasColumnSpecial) q->setObjSkillType(SkillType::H);
+        turnAcross(q, was);
     };
     for (int c = col + 1; c < cols; ++c) strike(c);
     for (int c = col - 1; c >= 0; --c) strike(c);
@@ -358,9 +367,9 @@ void vimo_RemoveLogic::ExplodeObjV(int row, int col) {
     auto strike = [&](int r) {
         vimo_Object* q = pieceAt(r, col);
         if (!isStruck(q)) return;
-        const bool wasRowSpecial = q->getObjSkillType() == SkillType::H;
+        const SkillType was = q->getObjSkillType();
         strikeLinePiece(pieceAt(row, col), q, lineScore());
-        if (wasRowSpecial) q->setObjSkillType(SkillType::V);
+        turnAcross(q, was);
     };
     for (int r = row - 1; r >= 0; --r) strike(r);
     for (int r = row + 1; r < rows; ++r) strike(r);

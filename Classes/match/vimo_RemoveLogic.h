@@ -123,6 +123,7 @@ protected:
     void playExplodeEffect(int row, int col, const std::string& movement);
     // Strikes one piece of a row, column, diagonal or area explosion.
     void strikeLinePiece(vimo_Object* origin, vimo_Object* q, int32_t score);
+    void turnAcross(vimo_Object* q, SkillType was);
     void launchBeam(vimo_Object* ball, vimo_Object* q, float seconds);
 
     int32_t scoreBase = 0;

@@ -242,20 +242,55 @@ TEST_F(SpecialTest, CrossBeamsTurnRowAndColumnSpecialsAcross) {
     EXPECT_EQ(removedMask(), maskOf({row(3), col(3), col(6), row(6)}, 7, 7));
 }
 
-TEST_F(SpecialTest, RowExplosionTurnsAColumnSpecialIntoARowSpecial) {
+// A row or column special caught by a line beam turns the other way before it goes.
+struct TurnCase {
+    const char* name;
+    SkillType special;
+    bool rowBeam;
+    SkillType becomes;
+    const char* firesSound;
+    std::vector<Shape> removed;
+};
+
+class SpecialTurnTest : public SpecialTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(SpecialTurnTest, StruckSpecialFiresTheOtherWay) {
+    const TurnCase& c = GetParam();
     buildBoard(kBoard7);
-    placeSpecial(3, 5, SkillType::V);
+    placeSpecial(3, 5, c.special);
     frames(2);
-    map_->getRemoveLogic()->ExplodeObjH(3, 0);
-    EXPECT_EQ(original(3, 5)->getObjSkillType(), SkillType::H);
+    if (c.rowBeam)
+        map_->getRemoveLogic()->ExplodeObjH(3, 0);
+    else
+        map_->getRemoveLogic()->ExplodeObjV(0, 5);
+    EXPECT_EQ(original(3, 5)->getObjSkillType(), c.becomes);
     drainSounds();
     frames(3);
-    // Its removal fires its new row explosion, not a column one.
     const auto sounds = drainSounds();
-    EXPECT_EQ(count(sounds, "skillH"), 1);
-    EXPECT_EQ(count(sounds, "skillV"), 0);
-    EXPECT_EQ(removedMask(), maskOf({row(3)}, 7, 7));
+    EXPECT_EQ(count(sounds, "skillH") + count(sounds, "skillV"), 1);
+    EXPECT_EQ(count(sounds, c.firesSound), 1);
+    EXPECT_EQ(removedMask(), maskOf(c.removed, 7, 7));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, SpecialTurnTest,
+    ::testing::Values(
+        TurnCase{"ColumnSpecialInARowBeamClearsItsRow", SkillType::V, true, SkillType::H, "skillH", {row(3)}},
+        TurnCase{"RowSpecialInARowBeamClearsItsColumn",
+                 SkillType::H,
+                 true,
+                 SkillType::V,
+                 "skillV",
+                 {row(3), col(5)}},
+        TurnCase{
+            "RowSpecialInAColumnBeamClearsItsColumn", SkillType::H, false, SkillType::V, "skillV", {col(5)}},
+        TurnCase{"ColumnSpecialInAColumnBeamClearsItsRow",
+                 SkillType::V,
+                 false,
+                 SkillType::H,
+                 "skillH",
+                 {col(5), row(3)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpecialTest, RowSpecialInARunFiresAndItsBeamSetsOffAColourBall) {
     // Row 1: H special (A) at (1,0), A at (1,1); the A at (2,2) moves up and makes the run; the beam of
