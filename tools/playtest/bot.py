@@ -283,7 +283,11 @@ class Game:
             args += ["--assets", assets]
         args += list(extra) + ["--script", "-"]
         self.stderr_file = open(stderr_path, "wb")
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr_file)
+        try:
+            self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr_file)
+        except OSError as e:
+            self.stderr_file.close()
+            raise GameError("the game did not start: %s" % e)
         self.buf = b""
 
     def send(self, line):
@@ -379,9 +383,12 @@ def settle(game, dump, tables):
     seen = set(problems)
     waited = 0.0
     while problems and waited < SETTLE_LIMIT_S:
+        # Looked at again only once the game calls the board still again: a reshuffle's deal may stand
+        # with runs in it until its pieces have grown back.
+        t0 = dump.get("time", 0)
         game.send("wait %.2f" % SETTLE_STEP_S)
-        dump = game.dump()
-        waited += SETTLE_STEP_S
+        dump = idle_dump(game)
+        waited += dump.get("time", t0) - t0
         if (dump.get("level") or {}).get("phase") != "playing" or not dump.get("board"):
             return dump, set(), seen, waited
         problems = set(Board(dump["board"], tables).faults())
@@ -427,6 +434,11 @@ def wait_for_board_change(game, dump):
     return dump
 
 
+def idle_dump(game):
+    game.send("idle %d" % IDLE_CAP_S)
+    return game.dump()
+
+
 def play_swap(game, move):
     game.send("swap %d %d %d %d" % move)
     game.send("idle %d" % IDLE_CAP_S)
@@ -468,7 +480,13 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
         "budget": None, "budgetStart": None, "budgetLeft": None, "score": 0, "stars": 0,
         "thresholds": thresholds, "objective": None, "targets": None, "faults": [], "notes": [],
     }
-    game = Game(vimo, assets, level, seed, os.path.join(work, "data"), stderr_path, extra)
+    try:
+        game = Game(vimo, assets, level, seed, os.path.join(work, "data"), stderr_path, extra)
+    except GameError as e:
+        result["outcome"] = "fault"
+        result["faults"].append(str(e))
+        shutil.rmtree(work, ignore_errors=True)
+        return result
     last = None
     prev = None
     refusals = 0
@@ -529,6 +547,7 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 last = wait_for_phase_change(game, last)
                 if (last.get("level") or {}).get("phase") == "playing":
                     fault("%s (%s) but the level stays in play %.0f s later" % (why, progress(lv), LEVEL_END_WAIT_S))
+                    break
                 continue
             board = Board(last["board"], tables)
             swaps = board.legal_swaps()
@@ -539,6 +558,7 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                     fault("no swap makes a run, yet the board is not reshuffled within %.0f s" % LEVEL_END_WAIT_S)
                 else:
                     note("no swap made a run; the board changed or the level ended within %.0f s" % LEVEL_END_WAIT_S)
+                last = idle_dump(game)
                 continue
             move = choose(swaps, strategy, rng)
             prev = last
@@ -554,7 +574,7 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                     break
                 note("a swap offered right after idle was refused (the bot chose again after 0.5 s)", len(game.script))
                 game.send("wait 0.5")
-                last = game.dump()
+                last = idle_dump(game)
                 continue
             refusals = 0
             result["swaps"] += 1
