@@ -17,10 +17,12 @@
 #include "data/vimo_GridCsvData.h"
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
+#include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Files.h"
@@ -28,6 +30,7 @@
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveLogic.h"
 #include "match/vimo_RemoveLogic.h"
+#include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "tutorial/vimo_TutorialManager.h"
 
@@ -44,6 +47,46 @@ constexpr float kBarMargin = 140;
 constexpr float kPropTouchExtraHeight = 50;
 constexpr float kDragIconLift = 50;
 constexpr int kNoPick = 100;
+// A prop aims 20 points below the finger, so that the finger does not hide the target.
+constexpr float kPropAimDrop = 20;
+constexpr float kSingleHitDelay = 0.9f;
+constexpr int kColumnEffectRow = 4;
+constexpr int kColumnEffectBaseRow = 7;
+constexpr float kStarLift = 140;
+constexpr float kStarSpeed = 400;
+constexpr float kStarRest = 0.2f;
+constexpr float kStarScale = 2.0f;
+constexpr float kStreakFade = 0.3f;
+constexpr float kStreakWidth = 15;
+constexpr float kStarHitDelay = 0.6f;
+constexpr engine::Color3B kStarTint{255, 255, 81};
+constexpr const char* kStarImage = "vimo_Assets/PIC_XX.png";
+constexpr const char* kStreakImage = "vimo_Assets/PIC_tip.png";
+constexpr const char* kStarTrailAction = "LIUXING";
+constexpr const char* kStarTrailMovement = "vimo_liuxing_remove";
+
+// What each prop plays and which set of pieces its aim lights.
+struct PropEffect {
+    const char* sound;
+    const char* armature;
+    const char* movement;
+    int highlight;
+};
+
+const PropEffect& propEffectOf(PropsSpriteType type) {
+    static const PropEffect effects[4] = {
+        {"prop1", "vimo_daoju_danxiao", "vimo_daoju_danxiao_Remove", 1},
+        {"prop2", "vimo_daoju_fanweixiao", "vimo_daoju_fanweixiao_Remove", 5},
+        {"prop3", "vimo_daoju_shuxiao", "vimo_daoju_shuxiao_Remove", 3},
+        {"prop4", "vimo_daoju_tongsexiao", "vimo_daoju_tongsexiao_Remove", 4},
+    };
+    const int index = std::clamp(static_cast<int>(type), 1, 4) - 1;
+    return effects[index];
+}
+
+void playSound(const std::string& name) {
+    vimo_EarController::shareSoundController()->effectSound(name);
+}
 // A random start piece is drawn again while it stands in a run; a level whose odds leave no other kind
 // would draw for ever, so the draws of one cell are bounded.
 constexpr int kMaxStartDraws = 100;
@@ -622,13 +665,14 @@ void vimo_Map::TouchMoved(const engine::Touch& touch) {
         if (removeLogic) removeLogic->TouchMoved(touch);
         return;
     }
-    // Aiming the prop at the finger (20 points below it) comes with the props on the board.
     dragIcon->setPosition(touch.location + engine::Vec2{0, kDragIconLift});
+    moveSkill(touch.location + engine::Vec2{0, -kPropAimDrop}, false);
 }
 
 void vimo_Map::TouchEnded(const engine::Touch& touch) {
     if (selectedProp && dragIcon) {
         dragIcon->setPosition(touch.location + engine::Vec2{0, kDragIconLift});
+        moveSkill(touch.location + engine::Vec2{0, -kPropAimDrop}, true);
         selectedProp->UnSelectMe();
         selectedProp = nullptr;
         dragIcon->removeFromParent(true);
@@ -636,6 +680,229 @@ void vimo_Map::TouchEnded(const engine::Touch& touch) {
         cancelGameObjchenk();
     }
     if (removeLogic) removeLogic->TouchEnded(touch);
+}
+
+// ---------------------------------------------------------------- props on the board
+
+// The first piece, in cell order, whose cell rectangle (lower-left corner on the cell's position) holds
+// the point. Every piece passed on the way loses its highlight; while aiming, a miss clears them all.
+vimo_Object* vimo_Map::propTargetAt(engine::Vec2 point, vimo_LowGrid** cell, bool aiming) {
+    for (size_t i = 0; i < objMatrix.size() && i < gridMatrix.size(); ++i) {
+        vimo_Object* piece = objMatrix[i].get();
+        vimo_LowGrid* under = gridMatrix[i].get();
+        if (!piece || !under) continue;
+        piece->propUnSelect();
+        const engine::Vec2 corner = under->getPosition();
+        const engine::Size size = under->getContentSize();
+        if (engine::Rect{corner.x, corner.y, size.width, size.height}.contains(point)) {
+            *cell = under;
+            return piece;
+        }
+        if (aiming) cancelGameObjchenk();
+    }
+    return nullptr;
+}
+
+void vimo_Map::moveSkill(engine::Vec2 point, bool apply) {
+    if (!selectedProp) return;
+    const engine::Size button = selectedProp->getContentSize();
+    point += engine::Vec2{button.width * 0.25f, button.height * 0.5f};
+    vimo_LowGrid* cell = nullptr;
+    vimo_Object* piece = propTargetAt(point, &cell, !apply);
+    if (!piece) return;
+    // Pieces such as colour balls, stones and crates cannot take a prop: nothing lights, nothing is used.
+    if (piece->getKind()[12] == "N") {
+        cancelGameObjchenk();
+        return;
+    }
+    const PropsSpriteType type = selectedProp->getPropsSpriteType();
+    const PropEffect& effect = propEffectOf(type);
+    if (!apply) {
+        selectGameObj(effect.highlight, piece->getRow(), piece->getCol());
+        return;
+    }
+    // The count was checked when the drag began; a stored count gone meanwhile never goes below zero.
+    if (selectedProp->getCount() < 1) return;
+    propTarget = piece;
+    playSound(effect.sound);
+    selectedProp->updatePropCnt(-1);
+    switch (type) {
+        case PropsSpriteType::Danxiao:
+            daojuDanxiao(piece, cell);
+            break;
+        case PropsSpriteType::Fanwei:
+            daojuFanwei(piece, cell);
+            break;
+        case PropsSpriteType::Shuxiao:
+            daojuShuxiao(piece, cell);
+            break;
+        case PropsSpriteType::Tongsexiao:
+            daojuTongsexiao(piece, cell);
+            break;
+    }
+}
+
+void vimo_Map::selectGameObj(int kind, int row, int col) {
+    cancelGameObjchenk();
+    vimo_Object* centre = getObj(row, col);
+    switch (kind) {
+        case 1:
+            if (centre) centre->propSelect();
+            break;
+        case 3:
+            for (int r = 0; r < rows; ++r)
+                if (vimo_Object* p = getObj(r, col)) p->propSelect();
+            break;
+        case 4:
+            if (!centre) break;
+            for (auto& p : objMatrix)
+                if (p && p->getKind()[1] == centre->getKind()[1]) p->propSelect();
+            break;
+        case 5:
+            for (int r = row - 1; r <= row + 1; ++r)
+                for (int c = col - 1; c <= col + 1; ++c)
+                    if (vimo_Object* p = getObj(r, c)) p->propSelect();
+            break;
+        default:
+            break;
+    }
+}
+
+engine::Armature* vimo_Map::playPropEffect(const std::string& name, engine::Vec2 at) {
+    auto effect = engine::Armature::create(name);
+    effect->setPosition(at);
+    addChild(effect.get(), kEffectZ);
+    return effect.get();
+}
+
+// A prop strikes a piece through the removal core. A piece that has meanwhile left its cell or started
+// its removal is not struck a second time.
+void vimo_Map::explodeByProp(vimo_Object* piece, bool byKill) {
+    if (!piece || !removeLogic) return;
+    if (getObj(piece->getRow(), piece->getCol()) != piece || piece->getIsRemoveing()) return;
+    if (byKill) piece->setIsRemoveByKill(true);
+    removeLogic->UseExplodeObj(piece);
+}
+
+void vimo_Map::daojuDanxiao(vimo_Object* piece, vimo_LowGrid* cell) {
+    const PropEffect& e = propEffectOf(PropsSpriteType::Danxiao);
+    engine::Armature* effect = playPropEffect(e.armature, cell->getPosition());
+    effect->play(e.movement, 0);
+    engine::RefPtr<vimo_Object> target(piece);
+    effect->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kSingleHitDelay),
+         engine::CallFunc::create([this, target] { explodeByProp(target.get(), false); }),
+         engine::RemoveSelf::create()}));
+}
+
+void vimo_Map::daojuFanwei(vimo_Object* piece, vimo_LowGrid* cell) {
+    const PropEffect& e = propEffectOf(PropsSpriteType::Fanwei);
+    engine::Armature* effect = playPropEffect(e.armature, cell->getPosition());
+    const int row = piece->getRow();
+    const int col = piece->getCol();
+    auto done = std::make_shared<bool>(false);
+    effect->setMovementListener(
+        [this, row, col, done](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Start || *done) return;
+            *done = true;
+            a->removeFromParent(true);
+            // Row by row from above-left to below-right, the target in the middle.
+            for (int r = row - 1; r <= row + 1; ++r)
+                for (int c = col - 1; c <= col + 1; ++c) explodeByProp(getObj(r, c), false);
+        });
+    effect->play(e.movement, 0);
+}
+
+void vimo_Map::daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell) {
+    const PropEffect& e = propEffectOf(PropsSpriteType::Shuxiao);
+    const int col = piece->getCol();
+    // The rocket is drawn for a full column of seven rows below the middle; a column whose lowest piece
+    // stands elsewhere moves it by as many cells.
+    int lowest = 0;
+    for (int r = rows - 1; r >= 1 && lowest == 0; --r)
+        if (getObj(r, col)) lowest = r;
+    const float offset =
+        lowest ? (kColumnEffectBaseRow - lowest) * cell->getContentSize().height * cell->getScaleY() : 0;
+    playSound(e.sound);
+    engine::Armature* effect =
+        playPropEffect(e.armature, positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset});
+    auto done = std::make_shared<bool>(false);
+    effect->setMovementListener(
+        [this, col, done](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Start || *done) return;
+            *done = true;
+            a->removeFromParent(true);
+            for (int r = 0; r < rows; ++r) explodeByProp(getObj(r, col), true);
+        });
+    effect->play(e.movement, 0);
+}
+
+// One star flies from the origin to the piece, rests, leaves a shooting-star look on it and strikes it
+// a moment later. Answers the flight time.
+float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
+    const engine::Vec2 target = piece->getPosition();
+    auto star = engine::Sprite::create(kStarImage);
+    star->setColor(kStarTint);
+    star->setAnchorPoint({0.5f, 0.5f});
+    star->setScale(kStarScale);
+    star->setPosition(origin);
+    addChild(star.get(), kStarZ);
+    auto streak = engine::MotionStreak::create(kStreakFade, 1.0f, kStreakWidth, kStarTint, kStreakImage);
+    streak->setPosition(origin);
+    addChild(streak.get(), kStarZ);
+    addTrail(star.get(), streak.get());
+
+    const float f = origin.x < target.x ? 0.2f : 0.8f;
+    const engine::BezierConfig path{
+        origin, {origin.x + (target.x - origin.x) * f, origin.y + (target.y - origin.y) * 0.8f}, target};
+    const float seconds = origin.distance(target) / kStarSpeed;
+    engine::RefPtr<vimo_Object> keep(piece);
+    auto arrive = [this, keep] {
+        auto holder = engine::Node::create();
+        const std::string look =
+            vimo_ActionCsvData::SharedActionData()->GetObjActionByKey(kStarTrailAction)[1];
+        auto trail = engine::Armature::create(look);
+        holder->addChild(trail.get());
+        trail->play(kStarTrailMovement, 0);
+        keep->addChild(holder.get(), kTrailHolderZ, kTrailHolderTag);
+        keep->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(kStarHitDelay),
+             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })}));
+    };
+    star->runAction(engine::Sequence::create(
+        {engine::BezierTo::create(seconds, path), engine::DelayTime::create(seconds * kStarRest),
+         engine::CallFunc::create(arrive), engine::RemoveSelf::create()}));
+    return seconds;
+}
+
+void vimo_Map::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
+    (void)cell;
+    const PropEffect& e = propEffectOf(PropsSpriteType::Tongsexiao);
+    engine::Armature* effect = playPropEffect(e.armature, positionOfItem(kColumnEffectRow, kColumnEffectRow));
+    effect->setTag(kColourPropEffectTag);
+    const std::string colour = piece->getKind()[1];
+    auto flown = std::make_shared<bool>(false);
+    auto fly = [this, colour, flown](engine::Armature* a) {
+        if (*flown) return;
+        *flown = true;
+        const engine::Vec2 origin = a->getPosition() + engine::Vec2{0, kStarLift};
+        std::vector<vimo_Object*> targets;
+        for (auto& p : objMatrix)
+            if (p && p->getKind()[1] == colour) targets.push_back(p.get());
+        float longest = 0;
+        for (vimo_Object* p : targets) longest = std::max(longest, flyStarTo(p, origin));
+        a->runAction(
+            engine::Sequence::create({engine::DelayTime::create(longest), engine::RemoveSelf::create()}));
+    };
+    effect->setFrameEventListener([fly](engine::Armature* a, const std::string& event) {
+        if (event == "fly") fly(a);
+    });
+    // An effect without its "fly" event still sends the stars when it ends, so the prop is never lost.
+    effect->setMovementListener(
+        [fly](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Complete) fly(a);
+        });
+    effect->play(e.movement, 0);
 }
 
 // ---------------------------------------------------------------- frame
@@ -651,6 +918,24 @@ void vimo_Map::update(float dt) {
     vimo_MyArmaturePool::SharedArmaturePool()->upstate();
     for (size_t i = 0; i < trailEffects.size() && i < trailPieces.size(); ++i)
         trailEffects[i]->setPosition(trailPieces[i]->getPosition());
+    pruneTrails();
+}
+
+// A trail whose moving node has left the board fades out and is dropped, so the lists and the board do
+// not grow with every star a level sends.
+void vimo_Map::pruneTrails() {
+    for (size_t i = 0; i < trailPieces.size() && i < trailEffects.size();) {
+        if (trailPieces[i]->getParent()) {
+            ++i;
+            continue;
+        }
+        engine::Node* effect = trailEffects[i].get();
+        if (effect->getParent())
+            effect->runAction(engine::Sequence::create(
+                {engine::DelayTime::create(kStreakFade), engine::RemoveSelf::create()}));
+        trailPieces.erase(trailPieces.begin() + static_cast<std::ptrdiff_t>(i));
+        trailEffects.erase(trailEffects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 // Leaving the stage lets go of the cells, pieces and overlays; they go with the layer.

@@ -17,6 +17,7 @@ class vimo_RemoveLogic;
 class vimo_MoveLogic;
 class vimo_CreateSkill;
 namespace engine {
+class Armature;
 class Sprite;
 class ClippingNode;
 }  // namespace engine
@@ -40,6 +41,10 @@ public:
     static constexpr int kRemoveArmatureZ = 12000;
     static constexpr int kBuyItemZ = 10000;
     static constexpr int kBuyItemTag = 5566;
+    static constexpr int kColourPropEffectTag = 15555;
+    static constexpr int kStarZ = 1000000002;
+    static constexpr int kTrailHolderZ = 10000002;
+    static constexpr int kTrailHolderTag = 999;
     // Most cells a board may have.
     static constexpr int kMaxCells = 81;
 
@@ -67,6 +72,20 @@ public:
     void showRemove(vimo_Object* piece);
     // Removes every piece's prop highlight.
     void cancelGameObjchenk();
+
+    // ---- props dragged onto the board
+    // Aims (apply false) or applies (apply true) the selected prop at a board point; applying on a piece a
+    // prop can target uses one prop and plays its effect.
+    void moveSkill(engine::Vec2 point, bool apply);
+    // Highlights what a prop would hit: kind 1 one piece, 3 its column, 4 its colour, 5 its 3 x 3 square.
+    void selectGameObj(int kind, int row, int col);
+    // The four prop effects on the target piece standing on `cell`.
+    void daojuDanxiao(vimo_Object* piece, vimo_LowGrid* cell);
+    void daojuFanwei(vimo_Object* piece, vimo_LowGrid* cell);
+    void daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell);
+    void daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell);
+    // Effects that follow a moving node every frame (the colour prop's stars and their streaks).
+    size_t getTrailCount() const { return trailEffects.size(); }
 
     // Touch phases, in board (world) coordinates, forwarded by the game scene.
     bool TouchBegan(const engine::Touch& touch);
@@ -142,6 +161,11 @@ private:
     bool longestRunOfThree(vimo_Object* piece);
     vimo_Object* placeNewPiece(int row, int col, const std::string& code);
     bool isHoleCode(int index) const;
+    vimo_Object* propTargetAt(engine::Vec2 point, vimo_LowGrid** cell, bool aiming);
+    engine::Armature* playPropEffect(const std::string& name, engine::Vec2 at);
+    void explodeByProp(vimo_Object* piece, bool byKill);
+    float flyStarTo(vimo_Object* piece, engine::Vec2 origin);
+    void pruneTrails();
 
     int level = 0;
     vimo_Object* propTarget = nullptr;

@@ -1,0 +1,312 @@
+#include <set>
+#include <utility>
+
+#include "BoardFixture.h"
+#include "engine/scene/AtlasLabel.h"
+#include "level/vimo_CreateSkill.h"
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+
+namespace {
+
+using Cells = std::set<std::pair<int, int>>;
+
+// No run anywhere, but one move (the "A" of (1, 2) up), so that the board is never reshuffled.
+LevelSpec diagonalBoard() {
+    LevelSpec spec;
+    spec.tiles = {"XXXXX", "XXXXX", "XXXXX", "XXXXX", "XXXXX"};
+    spec.pieces = {"AABDA", "BCADB", "CDABC", "DABCD", "ABCDA"};
+    spec.spawn = {{"E", 1}};
+    return spec;
+}
+
+engine::Touch touchAt(engine::Vec2 p) {
+    engine::Touch t;
+    t.location = t.previousLocation = t.startLocation = p;
+    return t;
+}
+
+Cells column(int col, int rows) {
+    Cells out;
+    for (int r = 0; r < rows; ++r) out.insert({r, col});
+    return out;
+}
+
+Cells ofKind(const LevelSpec& spec, char key) {
+    Cells out;
+    for (int r = 0; r < static_cast<int>(spec.pieces.size()); ++r)
+        for (int c = 0; c < static_cast<int>(spec.pieces[r].size()); ++c)
+            if (spec.pieces[r][c] == key) out.insert({r, c});
+    return out;
+}
+
+Cells square(int row, int col, int rows, int cols) {
+    Cells out;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = col - 1; c <= col + 1; ++c)
+            if (r >= 0 && r < rows && c >= 0 && c < cols) out.insert({r, c});
+    return out;
+}
+
+class PropTest : public BoardTest {
+protected:
+    vimo_Map* build(const LevelSpec& spec) {
+        vimo_Map* map = buildBoard(1, spec);
+        frames(2);
+        return map;
+    }
+
+    // Picks the prop up from its button; true when the drag started.
+    bool pickUp(vimo_Map* map, PropsSpriteType type) {
+        vimo_CreateSkill* button = map->getPropButton(type);
+        const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
+        return map->TouchBegan(touchAt(centre)) && map->getDragIcon() != nullptr;
+    }
+
+    // A finger position whose aim (20 points lower, shifted by a quarter of the button's width and half its
+    // height) lands in the middle of the cell's hit rectangle, which starts at the cell's centre.
+    static engine::Vec2 fingerOver(vimo_Map* map, PropsSpriteType type, int row, int col) {
+        const engine::Size button = map->getPropButton(type)->getContentSize();
+        const engine::Size cell = map->getGrid(row, col)->getContentSize();
+        return map->getGrid(row, col)->getPosition() + engine::Vec2{cell.width * 0.5f, cell.height * 0.5f} -
+               engine::Vec2{button.width * 0.25f, button.height * 0.5f} + engine::Vec2{0, 20};
+    }
+
+    // Runs engine frames only (actions, armatures, the pool), without the swap mode's removal step, so that
+    // the pieces a prop struck stay marked and can be read.
+    void effectSeconds(float s) { poolFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    static Cells struck(vimo_Map* map) {
+        Cells out;
+        for (int r = 0; r < map->getRows(); ++r)
+            for (int c = 0; c < map->getCols(); ++c)
+                if (vimo_Object* p = map->getObj(r, c); p && (p->getIsNeedRemove() || p->getIsRemoveing()))
+                    out.insert({r, c});
+        return out;
+    }
+
+    static Cells lit(vimo_Map* map) {
+        Cells out;
+        for (int r = 0; r < map->getRows(); ++r)
+            for (int c = 0; c < map->getCols(); ++c)
+                if (vimo_Object* p = map->getObj(r, c); p && p->getHighlight()) out.insert({r, c});
+        return out;
+    }
+
+    static int count(PropsSpriteType type) {
+        return engine::Settings::instance().getInt("PRO_" + std::to_string(static_cast<int>(type)) + "_CONT");
+    }
+
+    static void giveEach(int n) {
+        for (int t = 1; t <= 4; ++t)
+            engine::Settings::instance().setInt("PRO_" + std::to_string(t) + "_CONT", n);
+    }
+};
+
+}  // namespace
+
+TEST_F(PropTest, EachPropLightsAndStrikesItsPiecesAndUsesOne) {
+    struct Case {
+        const char* name;
+        PropsSpriteType type;
+        int row, col;
+        Cells hit;
+    };
+    const Cells allA = ofKind(diagonalBoard(), 'A');
+    const Case cases[] = {
+        {"one piece", PropsSpriteType::Danxiao, 2, 2, {{2, 2}}},
+        {"square in the middle", PropsSpriteType::Fanwei, 2, 2, square(2, 2, 5, 5)},
+        {"square in a corner", PropsSpriteType::Fanwei, 0, 0, square(0, 0, 5, 5)},
+        {"column", PropsSpriteType::Shuxiao, 1, 3, column(3, 5)},
+        {"colour", PropsSpriteType::Tongsexiao, 2, 2, allA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        giveEach(2);
+        vimo_Map* map = build(diagonalBoard());
+        ASSERT_TRUE(pickUp(map, c.type));
+        const engine::Vec2 finger = fingerOver(map, c.type, c.row, c.col);
+        map->TouchMoved(touchAt(finger));
+        EXPECT_EQ(lit(map), c.hit);
+        EXPECT_EQ(count(c.type), 2) << "aiming uses nothing";
+
+        map->TouchEnded(touchAt(finger));
+        EXPECT_EQ(count(c.type), 1);
+        EXPECT_EQ(map->getPropButton(c.type)->getCountLabel()->getString(), "1");
+        EXPECT_EQ(map->getPropTarget(), map->getObj(c.row, c.col));
+        EXPECT_TRUE(lit(map).empty());
+        effectSeconds(4.0f);
+        EXPECT_EQ(struck(map), c.hit);
+        // Nothing else was used.
+        for (int t = 1; t <= 4; ++t)
+            if (t != static_cast<int>(c.type)) {
+                EXPECT_EQ(count(static_cast<PropsSpriteType>(t)), 2);
+            }
+    }
+}
+
+TEST_F(PropTest, AStruckCornerLeavesTheBoardAndIsRefilled) {
+    giveEach(1);
+    LevelSpec spec;
+    // A move stays after the corner is refilled: (2, 2) up makes a row of four.
+    spec.tiles = {"XXXX", "XXXX", "XXXX"};
+    spec.pieces = {"ABCA", "BCDB", "DDCD"};
+    spec.spawn = {{"E", 1}};
+    vimo_Map* map = build(spec);
+    std::vector<engine::RefPtr<vimo_Object>> before;
+    for (auto& p : map->objMatrix) before.push_back(p);
+    ASSERT_TRUE(pickUp(map, PropsSpriteType::Fanwei));
+    const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Fanwei, 0, 0);
+    map->TouchMoved(touchAt(finger));
+    map->TouchEnded(touchAt(finger));
+    seconds(4.0f);
+    // The four pieces of the corner square are gone, the other five stay where they were.
+    std::string keys;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) keys += boardtest::BoardTest::keyAt(map, r, c);
+    EXPECT_EQ(keys, "EECAEEDBDDCD");
+    int kept = 0;
+    for (auto& p : before)
+        for (auto& now : map->objMatrix) kept += now == p;
+    EXPECT_EQ(kept, 8);
+    EXPECT_EQ(count(PropsSpriteType::Fanwei), 0);
+    // The last prop turned its badge into the plus sign.
+    EXPECT_TRUE(map->getPropButton(PropsSpriteType::Fanwei)->getPlusSign()->isVisible());
+}
+
+TEST_F(PropTest, APropDroppedWhereItCannotActUsesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> tiles, pieces;
+        int row, col;  // -1: far above the board
+    };
+    const std::vector<std::string> plain = {"XXX", "XXX", "XXX"};
+    const Case cases[] = {
+        {"above the board", plain, {"AAB", "BCA", "CAB"}, -1, -1},
+        {"on a colour ball", plain, {"AAB", "BNA", "CAB"}, 1, 1},
+        {"on a stone", plain, {"AAB", "BSA", "CAB"}, 1, 1},
+        {"on a hole", {"XXX", "XOX", "XXX"}, {"AAB", "B A", "CAB"}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (int t = 1; t <= 4; ++t) {
+            const auto type = static_cast<PropsSpriteType>(t);
+            SCOPED_TRACE(std::string(c.name) + " with prop " + std::to_string(t));
+            TearDown();
+            SetUp();
+            giveEach(1);
+            LevelSpec spec;
+            spec.tiles = c.tiles;
+            spec.pieces = c.pieces;
+            vimo_Map* map = build(spec);
+            ASSERT_TRUE(pickUp(map, type));
+            const engine::Vec2 finger =
+                c.row < 0 ? engine::Vec2{360, 1270} : fingerOver(map, type, c.row, c.col);
+            // Aiming at a real target first, then moving away, leaves nothing lit.
+            map->TouchMoved(touchAt(fingerOver(map, type, 0, 0)));
+            EXPECT_FALSE(lit(map).empty());
+            map->TouchMoved(touchAt(finger));
+            EXPECT_TRUE(lit(map).empty());
+            map->TouchEnded(touchAt(finger));
+            EXPECT_EQ(count(type), 1);
+            EXPECT_EQ(map->getPropTarget(), nullptr);
+            EXPECT_EQ(map->getDragIcon(), nullptr);
+            effectSeconds(4.0f);
+            EXPECT_TRUE(struck(map).empty());
+        }
+    }
+}
+
+TEST_F(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> tiles, pieces;
+        int expectedRow;  // the row whose centre the effect starts on
+    };
+    const std::string nine = "XXX";
+    const Case cases[] = {
+        // A full column of nine rows starts one cell below the middle row.
+        {"nine rows",
+         std::vector<std::string>(9, nine),
+         {"AAB", "BCA", "CAB", "ABC", "BCA", "CAB", "ABC", "BCA", "CAB"},
+         5},
+        // With five rows the lowest piece is in row 4: three cells above the middle row.
+        {"five rows", std::vector<std::string>(5, nine), {"AAB", "BCA", "CAB", "ABC", "BCA"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        giveEach(1);
+        LevelSpec spec;
+        spec.tiles = c.tiles;
+        spec.pieces = c.pieces;
+        vimo_Map* map = build(spec);
+        ASSERT_TRUE(pickUp(map, PropsSpriteType::Shuxiao));
+        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Shuxiao, 0, 1);
+        map->TouchMoved(touchAt(finger));
+        map->TouchEnded(touchAt(finger));
+        engine::Node* effect = map->getChildByName("vimo_daoju_shuxiao");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_NEAR(effect->getPositionX(), map->positionOfItem(4, 1).x, 0.01);
+        EXPECT_NEAR(effect->getPositionY(), map->positionOfItem(c.expectedRow, 1).y, 0.01);
+        EXPECT_EQ(effect->getZOrder(), vimo_Map::kEffectZ);
+        effectSeconds(2.0f);
+        EXPECT_EQ(map->getChildByName("vimo_daoju_shuxiao"), nullptr);
+        EXPECT_EQ(struck(map), column(1, static_cast<int>(c.pieces.size())));
+    }
+}
+
+TEST_F(PropTest, TheColourPropSendsOneStarPerPieceAndStrikesEachAfterItsStar) {
+    giveEach(1);
+    vimo_Map* map = build(diagonalBoard());
+    ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
+    const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
+    map->TouchMoved(touchAt(finger));
+    map->TouchEnded(touchAt(finger));
+    engine::Node* effect = map->getChildByTag(vimo_Map::kColourPropEffectTag);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getPosition(), map->positionOfItem(4, 4));
+
+    // Before the "fly" event (0.55 s into the effect) no star is out.
+    effectSeconds(0.5f);
+    EXPECT_EQ(map->getTrailCount(), 0u);
+    effectSeconds(0.1f);
+    EXPECT_EQ(map->getTrailCount(), ofKind(diagonalBoard(), 'A').size());
+    EXPECT_TRUE(struck(map).empty());
+
+    // The star to the piece farthest from the origin arrives last; until 0.6 s after it rests there, that
+    // piece still stands.
+    const engine::Vec2 origin = map->positionOfItem(4, 4) + engine::Vec2{0, 140};
+    const float farthest = origin.distance(map->positionOfItem(0, 0)) / 400.0f;
+    effectSeconds(farthest * 1.2f + 0.5f);
+    EXPECT_FALSE(map->getObj(0, 0)->getIsNeedRemove());
+    EXPECT_TRUE(map->getObj(4, 4)->getIsNeedRemove()) << "a nearer piece goes first";
+    effectSeconds(0.2f);
+    EXPECT_TRUE(map->getObj(0, 0)->getIsNeedRemove());
+    EXPECT_NE(map->getObj(0, 0)->getChildByTag(vimo_Map::kTrailHolderTag), nullptr);
+
+    // The effect leaves after the longest flight, and the finished stars' trails are dropped.
+    EXPECT_EQ(map->getChildByTag(vimo_Map::kColourPropEffectTag), nullptr);
+    frames(1);
+    EXPECT_EQ(map->getTrailCount(), 0u);
+}
+
+TEST_F(PropTest, TheSinglePieceHammerStrikesAfterItsBlow) {
+    giveEach(1);
+    vimo_Map* map = build(diagonalBoard());
+    ASSERT_TRUE(pickUp(map, PropsSpriteType::Danxiao));
+    const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Danxiao, 3, 1);
+    map->TouchMoved(touchAt(finger));
+    map->TouchEnded(touchAt(finger));
+    engine::Node* effect = map->getChildByName("vimo_daoju_danxiao");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getPosition(), map->positionOfItem(3, 1));
+    effectSeconds(0.85f);
+    EXPECT_TRUE(struck(map).empty());
+    effectSeconds(0.1f);
+    EXPECT_EQ(struck(map), (Cells{{3, 1}}));
+    EXPECT_EQ(map->getChildByName("vimo_daoju_danxiao"), nullptr);
+}
