@@ -40,14 +40,21 @@ def W(name, type_, x, y, children=(), **kw):
     return w
 
 
+def size_of(pic):
+    if pic not in A.IMAGES:
+        with Image.open(A.path(pic)) as im:
+            A.IMAGES[pic] = im.size
+    return A.IMAGES[pic]
+
+
 def image(name, x, y, pic, **kw):
-    size = A.IMAGES[pic]
+    size = size_of(pic)
     return W(name, "ImageView", x, y, image=pic, width=size[0], height=size[1], **kw)
 
 
 def button(name, x, y, pics, **kw):
     normal, press = pics
-    size = A.IMAGES[normal]
+    size = size_of(normal)
     return W(name, "Button", x, y, normal=normal, pressed=press, disabled=normal,
              width=size[0], height=size[1], **kw)
 
@@ -315,28 +322,30 @@ def game_ui():
     tree = root([
         W("Panel_game_UI", "Panel", 0, 1040, width=720, height=240, anchorX=0, anchorY=0,
           image=panel, children=[
-              image("Image_21", 110, 100, moves_plate),
-              image("game_move", 110, 145, img("cap_moves", A.text_pic(130, 40, "Moves", 28))),
-              image("game_time", 110, 145, img("cap_time", A.text_pic(130, 40, "Time", 28)),
+              image("Image_21", 110, 120, moves_plate),
+              image("game_move", 110, 165, img("cap_moves", A.text_pic(130, 40, "Moves", 28))),
+              image("game_time", 110, 165, img("cap_time", A.text_pic(130, 40, "Time", 28)),
                     visible=False),
-              atlas("AtlasLabel_move", 110, 88, "UI/font/font_moves&time.png", "0",
+              atlas("AtlasLabel_move", 110, 108, "UI/font/font_moves&time.png", "0",
                     scaleX=1.2, scaleY=1.2),
               image("Image_levelcap", 318, 212, img("cap_level", A.text_pic(120, 40, "Level", 28))),
-              atlas("AtlasLabel_gameLevel", 410, 212, "UI/font/font_score&buy.png", "1",
+              atlas("AtlasLabel_gameLevel", 394, 212, "UI/font/font_score&buy.png", "1",
                     scaleX=0.6, scaleY=0.6),
-              image("goal", 360, 166, img("cap_goal", A.text_pic(120, 36, "Goal", 24))),
-              image("muban", 360, 92, targets_plate),
-              W("it1", "Panel", 225, 96, width=2, height=2, **hidden),
-              W("it2", "Panel", 315, 96, width=2, height=2, **hidden),
-              W("it3", "Panel", 405, 96, width=2, height=2, **hidden),
-              W("it4", "Panel", 495, 96, width=2, height=2, **hidden),
-              image("game_Fraction_2", 612, 104, img("ring_bg", ring_bg()), children=[
+              # the goal plate hangs over the panel's lower edge, where the score target's
+              # label stands (at the panel's own height)
+              image("goal", 360, 92, img("cap_goal", A.text_pic(120, 36, "Goal", 26))),
+              image("muban", 360, 8, targets_plate),
+              W("it1", "Panel", 225, 12, width=2, height=2, **hidden),
+              W("it2", "Panel", 315, 12, width=2, height=2, **hidden),
+              W("it3", "Panel", 405, 12, width=2, height=2, **hidden),
+              W("it4", "Panel", 495, 12, width=2, height=2, **hidden),
+              image("game_Fraction_2", 612, 120, img("ring_bg", ring_bg()), children=[
                   # star marks sit on the ring at one, two and three thirds of its sweep,
                   # given as offsets from the ring's centre
                   W("game_1star_2", "Panel", -56, -32, width=2, height=2, **hidden),
                   W("game_2star_2", "Panel", 56, -32, width=2, height=2, **hidden),
                   W("game_3star_2", "Panel", 0, 64, width=2, height=2, **hidden)]),
-              atlas("AtlasLabel_score", 612, 104, "UI/font/font_score&buy.png", "0",
+              atlas("AtlasLabel_score", 612, 120, "UI/font/font_score&buy.png", "0",
                     scaleX=0.45, scaleY=0.45),
               button("btn_paused", 676, 200, pause),
           ]),
