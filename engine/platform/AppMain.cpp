@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "engine/base/Log.h"
-#include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/DefaultScriptHost.h"
+#include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -101,6 +101,7 @@ int finish(ScriptRunner* runner, const AppHooks& hooks) {
 
 #if VIMO_WITH_GL
 std::unique_ptr<SdlPlatform> gOffscreen;
+SdlPlatform* gKeptOffscreen = nullptr;
 
 // The window: frames paced to the frame interval, game time scaled by --speed.
 int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHooks& hooks) {
@@ -162,8 +163,9 @@ int runHeadless(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     loop.run(runner);
     int status = finish(runner, hooks);
 #if VIMO_WITH_GL
-    Director::instance().setRenderer(nullptr);
-    gOffscreen.reset();
+    // The offscreen surface lives as long as the process: closing it would unload the GL driver while
+    // its own bookkeeping is still allocated, which a leak checker then reports as leaks of no origin.
+    gKeptOffscreen = gOffscreen.release();
 #endif
     return status;
 }
