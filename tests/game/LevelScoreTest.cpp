@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "LevelFixture.h"
+#include "board/vimo_LowGrid.h"
+#include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
 #include "engine/scene/ProgressTimer.h"
 
@@ -158,6 +160,30 @@ TEST_F(LevelScore, CopyFlightCarriesItsTagAndLeavesTheLayerOnArrival) {
     EXPECT_TRUE(flying);
     seconds(2);
     EXPECT_EQ(layer_->getChildrenCount(), before);
+}
+
+TEST_F(LevelScore, ClearedCellsFlyToTheirTargetAndTheRestSettleOnceItIsMet) {
+    play(807);  // ground cells at (0,0), (0,1) and (4,4); clear two of them
+    ASSERT_EQ(layer_->getCellTargetIcons().size(), 1u);
+    vimo_LowGrid* icon = layer_->getCellTargetIcons()[0];
+    EXPECT_EQ(icon->getKind().key(), "G");
+    EXPECT_EQ(icon->gettargetNum(), 2);
+
+    layer_->RemoveGrid(map_->getGrid(1, 1));  // a plain cell is no target
+    EXPECT_EQ(icon->gettargetNowNum2(), 0);
+    layer_->RemoveGrid(map_->getGrid(0, 0));
+    EXPECT_EQ(icon->gettargetNowNum2(), 1);
+    seconds(2);
+    EXPECT_EQ(map_->getGrid(4, 4)->getKind().key(), "G") << "the target is not met yet";
+    EXPECT_FALSE(map_->getGrid(4, 4)->getIsRemoveing());
+
+    layer_->RemoveGrid(map_->getGrid(0, 1));
+    EXPECT_TRUE(layer_->isObjectiveMet());
+    frames(2);
+    EXPECT_TRUE(map_->getGrid(4, 4)->getIsRemoveing()) << "the ground cell left over starts settling";
+    seconds(2);
+    EXPECT_EQ(map_->getGrid(4, 4)->getKind().key(), "X") << "and returns to a plain cell";
+    EXPECT_EQ(icon->gettargetNowNum(), 2);
 }
 
 }  // namespace
