@@ -199,10 +199,16 @@ def video_icon(c, w, h):
 
 
 def text_button(w, h, base, text, size=None, icon=None, coin=False):
-    im = A.button(w, h, base, icon=icon)
+    im = A.button(w, h, base)
     c = D.Canvas(w, h)
     c.paste(im, 0, 0)
-    cx = w / 2 + (34 if icon else 0) - (40 if coin else 0)
+    if icon:
+        # the icon gets its own square at the left end, the text the rest
+        k = int(h * 0.9)
+        sq = D.Canvas(k, k)
+        icon(sq, k, k)
+        c.paste(sq.done(), h * 0.12, (h - k) / 2 - 3)
+    cx = w / 2 + (h * 0.36 if icon else 0) - (40 if coin else 0)
     c.text(text, cx, h / 2 - 3, size or int(h * 0.38), outline=D.shade(base, -0.6))
     if coin:
         c.paste(A.coin(int(h * 0.5)), w - 40 - h * 0.5 - 60, h * 0.22)

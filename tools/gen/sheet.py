@@ -159,7 +159,7 @@ def write(out):
                 centre(sheet, load("vimo_effect/vimo_jiashi/clock.png"), x + 23, cy + 23, 0.5)
     # other kinds
     x0 = 800
-    label(sheet, "other pieces: N M L K J S", x0 + 135, y - 4, 18)
+    label(sheet, "other pieces: N M L K J S", x0 + 135, y - 28, 18)
     for j, key in enumerate("NMLKJS"):
         x = x0 + 45 + (j % 3) * 90
         cy = y + 45 + (j // 3) * 90
