@@ -6,8 +6,8 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/DefaultScriptHost.h"
+#include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
