@@ -1,0 +1,219 @@
+#include "screens/vimo_GuankaScene.h"
+
+#include <string>
+
+#include "data/vimo_ConfigCsvData.h"
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/TextAtlas.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+#include "screens/vimo_EnterGameScene.h"
+#include "screens/vimo_GiftBox.h"
+#include "screens/vimo_LevelLock.h"
+
+using namespace engine;
+
+RefPtr<Scene> vimo_GuankaScene::scene() {
+    auto scene = Scene::create();
+    if (auto layer = create()) scene->addChild(layer, 0, kTag);
+    return scene;
+}
+
+RefPtr<vimo_GuankaScene> vimo_GuankaScene::create() {
+    auto layer = RefPtr<vimo_GuankaScene>::adopt(new vimo_GuankaScene());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+int vimo_GuankaScene::levelCount() {
+    const std::string text = vimo_ConfigCsvData::SharedConfigData()->getValueByKey("max_level");
+    if (text.empty()) return kDefaultLevelCount;
+    return UserData::textToInt(text);
+}
+
+Vec2 vimo_GuankaScene::buttonCentre(int level, int levels, float viewWidth, float buttonWidth) {
+    const float gap = (viewWidth - 3 * buttonWidth) / 4;
+    const int column = (level + 2) % 3;  // 0 for levels 1, 4, 7 ...
+    const float x = (column + 1) * gap + (2 * column + 1) * buttonWidth / 2;
+    const float y = static_cast<float>((levels - level) / 3 * kRowHeight + kRowHeight / 2);
+    return {x, y};
+}
+
+float vimo_GuankaScene::firstOffsetY(int levels, int unlockLevel, int currentLevel) {
+    // Coming back from a level far below the unlock level shows that level rather than the newest.
+    int target = unlockLevel;
+    if (currentLevel != 0 && unlockLevel - currentLevel > 2) target = currentLevel + 2;
+    if (target >= levels - 7) return 0;
+    const int rowShift = target <= 2 ? 3 : target <= 5 ? 2 : 1;
+    // C++ division truncates toward zero, as the row count asks.
+    const int rows = (levels - target - 1) / -3;
+    return static_cast<float>((rowShift + rows) * kRowHeight);
+}
+
+bool vimo_GuankaScene::init() {
+    setContentSize(Director::instance().getVisibleSize());
+    UserData::sharedUserData()->setMaxLevel(levelCount());
+    addBackground();
+    addLayout();
+    checkFreeCoins();
+    frefeshGoldLable();
+    addLevelGrid();
+    if (vimo_ConfigCsvData::isShowGiftLayer)
+        scheduleOnce(
+            "showGift", [this](float dt) { showGift(dt); }, kGiftDelay);
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+void vimo_GuankaScene::addBackground() {
+    const Size vs = Director::instance().getVisibleSize();
+    auto background = Sprite::create("vimo_Assets/bg_level.jpg");
+    const Size picture = background->getContentSize();
+    background->setPosition(vs.width * 0.5f, vs.height * 0.5f);
+    if (picture.width > 0 && picture.height > 0)
+        background->setScale(vs.width / picture.width, vs.height / picture.height);
+    addChild(background);
+}
+
+void vimo_GuankaScene::addLayout() {
+    RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    if (!layout) return;
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(kUiPriority);
+    group->addWidget(layout);
+    uiLayer = group.get();
+    // Above the scroll view: the top and bottom bars cover the ends of the list.
+    addChild(group, 1);
+    wireButton(layout, "btn_back", kBackTag);
+    wireButton(layout, "btn_FreeCoins", kFreeCoinsTag);
+    wireButton(layout, "btn_coins", kFreeCoinsTag);
+    addButton = ui::seekWidgetByName(layout, "btn_add");
+    goldLabel = ui::seekWidgetByName(layout, "AtlasLabel_coins");
+}
+
+void vimo_GuankaScene::wireButton(ui::Widget* root, const char* name, int tag) {
+    ui::Widget* button = ui::seekWidgetByName(root, name);
+    if (!button) return;
+    button->setTag(tag);
+    button->addTouchEventListener(
+        [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
+}
+
+// Free coins come only from a video or the offer wall; with neither there is nothing to open.
+void vimo_GuankaScene::checkFreeCoins() {
+    if (!uiLayer) return;
+    auto noFreeCoins = [] { return !OpJni::callIsVideoReady() && !OpJni::hasOffer(); };
+    if (noFreeCoins()) {
+        if (ui::Widget* free = uiLayer->getWidgetByName("btn_FreeCoins")) {
+            free->setVisible(false);
+            free->setEnabled(false);
+        }
+    }
+    if (noFreeCoins()) {
+        if (ui::Widget* coins = uiLayer->getWidgetByName("btn_coins")) coins->setEnabled(false);
+        if (addButton) addButton->setVisible(false);
+    }
+}
+
+void vimo_GuankaScene::frefeshGoldLable() {
+    auto* label = dynamic_cast<ui::TextAtlas*>(goldLabel);
+    if (!label) return;
+    label->setString(std::to_string(Settings::instance().getInt("USER_GOLD", 0)));
+}
+
+void vimo_GuankaScene::addLevelGrid() {
+    const int levels = UserData::sharedUserData()->getMaxLevel();
+    const int unlock = UserData::sharedUserData()->GetUnlockLevel();
+    const Size vs = Director::instance().getVisibleSize();
+    auto container = Node::create();
+    container->setContentSize({vs.width, static_cast<float>(levels * kRowHeight / 3)});
+    for (int level = 1; level <= levels; ++level) {
+        auto lock = vimo_LevelLock::create(level, isPlayable(level, unlock));
+        if (!lock) continue;
+        lock->setPosition(buttonCentre(level, levels, vs.width, lock->getContentSize().width));
+        container->addChild(lock, 0, level);
+    }
+    grid = container.get();
+    auto view = ScrollView::create({vs.width, kViewHeight}, container.get());
+    view->setPosition(0, kViewY);
+    view->setTouchPriority(kScrollPriority);
+    view->setContentOffset({0, 0});
+    scrollView = view.get();
+    addChild(view);
+    scrollView->setContentOffset({0, firstOffsetY(levels, unlock, UserData::sharedUserData()->currentLevel)});
+}
+
+vimo_LevelLock* vimo_GuankaScene::getLevelLock(int level) const {
+    return grid ? dynamic_cast<vimo_LevelLock*>(grid->getChildByTag(level)) : nullptr;
+}
+
+void vimo_GuankaScene::showGift(float) {
+    Scene* running = Director::instance().getRunningScene();
+    if (!running) return;
+    if (auto box = vimo_GiftBox::create()) running->addChild(box, kGiftZOrder, kGiftTag);
+}
+
+void vimo_GuankaScene::menuCallback(ui::Widget* sender, ui::TouchEventType type) {
+    if (busy) return;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
+            break;
+        case ui::TouchEventType::Canceled:
+            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+            break;
+        case ui::TouchEventType::Ended: {
+            busy = true;
+            const int tag = sender->getTag();
+            sender->runAction(
+                Sequence::create({ScaleTo::create(kPressTime, 1.0f), CallFunc::create([this, tag] {
+                                      scheduleOnce(
+                                          "clearBusy", [this](float) { busy = false; }, kBusyTime);
+                                      runTagAction(tag);
+                                  })}));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void vimo_GuankaScene::runTagAction(int tag) {
+    if (tag == kBackTag) {
+        backToMenu();
+        return;
+    }
+    if (tag == kFreeCoinsTag) {
+        // The free-coins layer is not part of the game yet: the press only clicks.
+        vimo_EarController::shareSoundController()->effectSound("btnClick");
+    }
+}
+
+void vimo_GuankaScene::backToMenu() {
+    vimo_EarController::shareSoundController()->effectSound("btnClick");
+    RefPtr<vimo_GuankaScene> keep(this);
+    Director::instance().replaceScene(vimo_EnterGameScene::scene(0), true);
+    removeFromParent();
+}
+
+bool vimo_GuankaScene::onKeyBack() {
+    Scene* running = Director::instance().getRunningScene();
+    if (running && running->getChildByTag(kFreeCoinsLayerTag)) {
+        running->getChildByTag(kFreeCoinsLayerTag)->removeFromParent();
+        return true;
+    }
+    if (running) {
+        if (auto* box = dynamic_cast<vimo_GiftBox*>(running->getChildByTag(kGiftTag))) {
+            box->closegiftbox();
+            return true;
+        }
+    }
+    backToMenu();
+    return true;
+}
