@@ -96,6 +96,8 @@ protected:
         UserData::destroyInstance();
         vimo_EarController::destroyInstance();
         engine::ArmatureDataManager::instance().removeAll();
+        // Pictures are cached by path: one read under another suite's asset root must not stand in here.
+        engine::TextureCache::instance().removeAll();
         vimo_ConfigCsvData::GameCanGift = false;
         vimo_ConfigCsvData::GameGiftSkillType = 0;
         vimo_ConfigCsvData::GameGiftCondType = 0;

@@ -3,6 +3,7 @@
 
 #include "BoardFixture.h"
 #include "engine/scene/AtlasLabel.h"
+#include "engine/scene/MotionStreak.h"
 #include "level/vimo_CreateSkill.h"
 
 using boardtest::BoardTest;
@@ -292,6 +293,12 @@ TEST_F(PropTest, TheColourPropSendsOneStarPerPieceAndStrikesEachAfterItsStar) {
     EXPECT_EQ(map->getChildByTag(vimo_Map::kColourPropEffectTag), nullptr);
     frames(1);
     EXPECT_EQ(map->getTrailCount(), 0u);
+    // Their streaks fade and leave the board.
+    frames(30);
+    int streaks = 0;
+    for (const auto& child : map->getChildren())
+        streaks += dynamic_cast<engine::MotionStreak*>(child.get()) != nullptr;
+    EXPECT_EQ(streaks, 0);
 }
 
 TEST_F(PropTest, TheSinglePieceHammerStrikesAfterItsBlow) {
