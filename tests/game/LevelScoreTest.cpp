@@ -162,6 +162,50 @@ TEST_F(LevelScore, CopyFlightCarriesItsTagAndLeavesTheLayerOnArrival) {
     EXPECT_EQ(layer_->getChildrenCount(), before);
 }
 
+struct FlightCase {
+    const char* name;
+    int col;  // the removed piece's column in row 2 (column 2 stands under the target icon)
+    int removeNum, removeNumType, removeCount;
+    float extra;  // seconds added to the flight for the piece's place in its removal
+};
+
+class CopyFlight : public LevelScore, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(CopyFlight, LandsAfterTheDipDistanceAtTheBoardsSpeedPlusItsTurn) {
+    const FlightCase& c = GetParam();
+    play(805);
+    vimo_Object* icon = layer_->getPieceTargetIcons()[0];
+    auto piece = vimo_Object::create(2, c.col, "A", false);
+    const engine::Vec2 from = centre(2, c.col);
+    piece->setPosition(from);
+    piece->setRemoveNum(c.removeNum);
+    piece->setRemoveNumType(c.removeNumType);
+    piece->setRemoveCount(c.removeCount);
+    engine::Node* box = layer_->getTargetBox();
+    const engine::Vec2 to(icon->getPositionX() * box->getScale() + box->getPositionX(),
+                          icon->getPositionY() * box->getScale() + box->getPositionY());
+    const float flight = engine::Vec2(from.x, from.y - 400).distance(to) / (1280 / 1.2f) + c.extra;
+    layer_->RemoveObj(piece);
+    seconds(flight - 0.05f);
+    EXPECT_EQ(icon->gettargetNowNum(), 0) << c.name << ": still flying";
+    seconds(0.1f);
+    EXPECT_EQ(icon->gettargetNowNum(), 1) << c.name << ": landed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, CopyFlight,
+    ::testing::Values(FlightCase{"first of its run", 2, 0, 0, 0, 0.0f},
+                      FlightCase{"fourth of its run", 2, 3, 0, 0, 0.6f},
+                      // Left of the icon, a piece of a run that counts from the other end waits for the rest.
+                      FlightCase{"left, counted from the far end", 0, 1, 1, 4, 0.6f},
+                      FlightCase{"left, counted from this end", 0, 1, 0, 4, 0.2f}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
 TEST_F(LevelScore, ClearedCellsFlyToTheirTargetAndTheRestSettleOnceItIsMet) {
     play(807);  // ground cells at (0,0), (0,1) and (4,4); clear two of them
     ASSERT_EQ(layer_->getCellTargetIcons().size(), 1u);
