@@ -260,6 +260,21 @@ TEST_F(BoardTest, BecomingASpecialSetsTheBombChargeOffAtOnce) {
         }
 }
 
+TEST_F(BoardTest, BecomingASpecialSetsTheTimeChargeOffAtOnce) {
+    LevelSpec spec;
+    spec.tiles = {"XXX", "XXX", "XXX"};
+    spec.pieces = {"ABC", "C|A#T|B", "BCA"};
+    vimo_Map* map = buildBoard(1, spec);
+    vimo_Object* clock = map->getObj(1, 1);
+    ASSERT_EQ(clock->getObjActionType(), ActionType::Jiashi);
+    ASSERT_NE(clock->getActionArmature(), nullptr);
+    EXPECT_EQ(clock->getActionArmature()->getCurrentMovement(), "vimo_jiashi_Static");
+    clock->ChangeObjSkillType(SkillType::H);
+    EXPECT_EQ(clock->getActionArmature()->getCurrentMovement(), "vimo_jiashi_Remove");
+    // A time charge removes no piece.
+    for (auto& p : map->objMatrix) EXPECT_FALSE(p->getIsNeedRemove());
+}
+
 TEST_F(BoardTest, APieceTakenByAColourBallPlaysItsOwnRemovalInFront) {
     struct Case {
         const char* row;
