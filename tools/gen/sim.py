@@ -467,7 +467,9 @@ def calibrate(levels, out_path, runs=10):
             for i in range(runs):
                 won, _, used, _ = play_level(doc, rc.n * 100 + i, targets, base * 3)
                 need.append(used if won else base * 3)
-            budget = min(40, max(10, quantile(need, q) + (3 if q >= 1.0 else 2)))
+            # people plan less than the model and see fewer of the swaps; the same level
+            # played by the model in the game itself needed about as many moves as here
+            budget = min(40, max(12, int(quantile(need, q) * 1.35 + 3)))
         if timed:
             entry["seconds"] = max(30, round5(budget * 2.6))
             doc["Objective"]["levelCondition"] = entry["seconds"]
