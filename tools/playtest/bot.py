@@ -644,9 +644,11 @@ def default_vimo():
 
 
 def summary_table(results):
+    """One row a level: how the runs ended, the budget they used and the scores against the stars."""
     lines = [
-        "| level | objective | budget | runs | won | lost | cap | fault | swaps (avg) | left (avg) | score min/avg/max | stars 1/2/3 thresholds | stars got |",
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|",
+        "| level | objective | budget | won/lost/cap/fault | budget used (avg) | score when play ended min/avg/max "
+        "| final score avg | star scores | stars got |",
+        "|---|---|---|---|---|---|---|---|---|",
     ]
     by_level = {}
     for r in results:
@@ -654,15 +656,16 @@ def summary_table(results):
     for level in sorted(by_level):
         rs = by_level[level]
         count = lambda o: sum(1 for r in rs if r["outcome"] == o)
-        scores = [r["score"] for r in rs]
         avg = lambda xs: sum(xs) / len(xs) if xs else 0
-        lefts = [r["budgetLeft"] for r in rs if isinstance(r["budgetLeft"], (int, float))]
+        ended = [r.get("scoreAtEnd", r["score"]) for r in rs]
+        used = [r["budgetStart"] - r["budgetLeft"] for r in rs
+                if isinstance(r["budgetStart"], int) and isinstance(r["budgetLeft"], int)]
         lines.append(
-            "| %d | %s | %s %s | %d | %d | %d | %d | %d | %.1f | %.1f | %d/%d/%d | %s | %s |"
+            "| %d | %s | %s %s | %d/%d/%d/%d | %.1f | %d/%d/%d | %d | %s | %s |"
             % (
-                level, rs[0]["objective"], rs[0]["budget"], rs[0]["budgetStart"], len(rs), count("won"),
-                count("lost"), count("cap"), count("fault"), avg([r["swaps"] for r in rs]), avg(lefts),
-                min(scores), avg(scores), max(scores), "/".join(str(t) for t in rs[0]["thresholds"]),
+                level, rs[0]["objective"], rs[0]["budget"], rs[0]["budgetStart"], count("won"), count("lost"),
+                count("cap"), count("fault"), avg(used), min(ended), avg(ended), max(ended),
+                avg([r["score"] for r in rs]), "/".join(str(t) for t in rs[0]["thresholds"]),
                 ",".join(str(r["stars"]) for r in rs),
             )
         )
@@ -686,6 +689,8 @@ def main(argv=None):
     s.add_argument("--seeds", default="1,2,3")
     s.add_argument("--jobs", type=int, default=6)
     s.add_argument("--out", default=None, help="JSON lines of every run")
+    t = sub.add_parser("table", help="the summary table of a sweep's JSON lines")
+    t.add_argument("jsonl", nargs="+")
     c = sub.add_parser("check")
     c.add_argument("dump", help="dump file, or - for standard input")
     c.add_argument("--assets", default=os.path.join(REPO, "assets"))
@@ -695,6 +700,11 @@ def main(argv=None):
         text = sys.stdin.read() if args.dump == "-" else open(args.dump).read()
         board = Board(json.loads(text)["board"], Tables(args.assets))
         print(json.dumps({"swaps": [list(m) + [v] for m, v in board.legal_swaps()], "faults": board.faults()}))
+        return 0
+
+    if args.cmd == "table":
+        rows = [json.loads(line) for name in args.jsonl for line in open(name) if line.strip()]
+        print(summary_table(rows))
         return 0
 
     vimo = args.vimo or default_vimo()
