@@ -317,3 +317,32 @@ TEST_F(PropTest, TheSinglePieceHammerStrikesAfterItsBlow) {
     EXPECT_EQ(struck(map), (Cells{{3, 1}}));
     EXPECT_EQ(map->getChildByName("vimo_daoju_danxiao"), nullptr);
 }
+
+TEST_F(PropTest, LeavingALevelWhileStarsFlyReleasesEveryObject) {
+    auto playAndLeave = [&] {
+        giveEach(1);
+        vimo_Map* map = build(diagonalBoard());
+        ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
+        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
+        map->TouchMoved(touchAt(finger));
+        map->TouchEnded(touchAt(finger));
+        // A hammer blow is pending as well.
+        effectSeconds(0.3f);
+        map->daojuDanxiao(map->getObj(4, 2), map->getGrid(4, 2));
+        effectSeconds(0.7f);
+        EXPECT_GT(map->getTrailCount(), 0u);
+        EXPECT_NE(map->getObj(2, 2)->getChildByTag(vimo_Map::kTrailHolderTag), nullptr);
+        EXPECT_TRUE(struck(map).empty());
+        map_->removeFromParent(true);
+        map_.reset();
+        engine::Director::instance().drawFrame(boardtest::kFrame);
+        vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    };
+    playAndLeave();  // warms the picture and animation caches
+    const int64_t baseline = engine::Ref::liveObjects();
+    playAndLeave();
+    EXPECT_EQ(engine::Ref::liveObjects(), baseline);
+    // Nothing pending fires on the board that is gone.
+    effectSeconds(3.0f);
+    EXPECT_EQ(engine::Ref::liveObjects(), baseline);
+}
