@@ -3,6 +3,7 @@
 #include "board/vimo_MyArmaturePool.h"
 #include "data/vimo_ActionCsvData.h"
 #include "data/vimo_AppendCsvData.h"
+#include "data/vimo_ConfigCsvData.h"
 #include "data/vimo_GridCsvData.h"
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
@@ -15,6 +16,7 @@
 #include "platform/StringUtil.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "screens/vimo_EnterGameScene.h"
 #include "screens/vimo_LoadLayer.h"
 #include "tutorial/vimo_TutorialManager.h"
 
@@ -25,6 +27,14 @@ void vimo_AppDelegate::loadKindTables() {
     vimo_GridCsvData::SharedGridData()->initData();
     vimo_AppendCsvData::SharedGameSubjoinData()->initData();
     vimo_ActionCsvData::SharedActionData()->initData();
+}
+
+RefPtr<Scene> vimo_AppDelegate::firstScene(int level) {
+    if (level <= 0) return vimo_EnterGameScene::scene();
+    // As the level map's button does: the loading screen is told that the level comes next.
+    UserData::sharedUserData()->currentLevel = level;
+    vimo_ConfigCsvData::isShowGameOrLevel = true;
+    return vimo_LoadLayer::scene();
 }
 
 bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level) {
@@ -41,8 +51,7 @@ bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level
     OpJni::toaWakenCoin();
     vimo_EarController::shareSoundController()->InitSoundData("vimo_GameJSON/sounds.json");
     loadKindTables();
-    if (level > 0) UserData::sharedUserData()->currentLevel = level;
-    director.runWithScene(vimo_LoadLayer::scene());
+    director.runWithScene(firstScene(level));
     launched_ = true;
     return true;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+class Scene;
+}
 
 // The application object: the launch sequence (analytics, the host's launch advertisement, frame rate
 // and design canvas, first-run defaults, sound table, the first scene), the app going to the
@@ -12,9 +17,8 @@ public:
     vimo_AppDelegate(const vimo_AppDelegate&) = delete;
     vimo_AppDelegate& operator=(const vimo_AppDelegate&) = delete;
 
-    // Runs the launch sequence for a window of that many pixels. With a level > 0 the first scene is
-    // the loading hand-over into that level; the main menu is not built yet, so without one the
-    // hand-over goes to the current level of the player data. Answers success.
+    // Runs the launch sequence for a window of that many pixels. The first scene is the main menu, or
+    // with a level > 0 the loading screen into that level, as the level map opens it. Answers success.
     bool applicationDidFinishLaunching(engine::Size framePixels, int level = 0);
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
@@ -23,5 +27,7 @@ public:
     static void loadKindTables();
 
 private:
+    static engine::RefPtr<engine::Scene> firstScene(int level);
+
     bool launched_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/vimo_ConfigCsvData.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -11,6 +12,7 @@
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "screens/vimo_GuankaScene.h"
 
 using namespace engine;
 
@@ -74,14 +76,23 @@ void vimo_LoadLayer::callVideo(float dt) {
     unscheduleAllCallbacks();
     setTouchEnabled(false);
     OpJni::hiddenNativeAd();
-    openLevel();
+    openNext();
 }
 
-void vimo_LoadLayer::openLevel() {
+bool vimo_LoadLayer::levelComesNext(int level, bool showGameOrLevel, bool showGiftLayer) {
+    if (level >= 6) return showGameOrLevel;
+    return showGameOrLevel || showGiftLayer;
+}
+
+void vimo_LoadLayer::openNext() {
     const int level = UserData::sharedUserData()->currentLevel;
-    umeng::MobClickCpp::startLevel(std::to_string(level));
-    RefPtr<Scene> next = vimo_StarScene::scene();
+    Director& director = Director::instance();
     // The scene change happens at the end of this frame; the loading layer leaves with its scene.
-    Director::instance().replaceScene(next);
+    if (levelComesNext(level, vimo_ConfigCsvData::isShowGameOrLevel, vimo_ConfigCsvData::isShowGiftLayer)) {
+        umeng::MobClickCpp::startLevel(std::to_string(level));
+        director.replaceScene(vimo_StarScene::scene());
+    } else {
+        director.replaceScene(vimo_GuankaScene::scene());
+    }
     if (level >= 6) OpJni::hiddenNativeAd();
 }

@@ -2,9 +2,12 @@
 
 #include "LevelFixture.h"
 #include "app/vimo_AppDelegate.h"
+#include "data/vimo_ConfigCsvData.h"
 #include "engine/audio/AudioEngine.h"
 #include "platform/MobClickCpp.h"
 #include "platform/OpJni.h"
+#include "screens/vimo_EnterGameScene.h"
+#include "screens/vimo_GuankaScene.h"
 #include "screens/vimo_LoadLayer.h"
 
 // The application object's launch sequence, the loading hand-over into a level, and the app going to
@@ -20,6 +23,8 @@ protected:
         umeng::MobClickCpp::reset();
         umeng::MobClickCpp::setLogDirectory("");
         OpJni::drainHostCalls();
+        vimo_ConfigCsvData::isShowGameOrLevel = false;
+        vimo_ConfigCsvData::isShowGiftLayer = false;
     }
     void TearDown() override {
         engine::AudioEngine::install(nullptr);
@@ -103,6 +108,48 @@ TEST_F(AppLaunch, ForegroundResumesTheMusicOnlyWhenItIsSwitchedOn) {
     audio().clearRequests();
     app.applicationWillEnterForeground();
     EXPECT_TRUE(requested("resume"));
+}
+
+TEST_F(AppLaunch, WithoutALevelTheMainMenuComesFirst) {
+    vimo_AppDelegate app;
+    app.applicationDidFinishLaunching({720, 1280});
+    frames(1);
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->getChildByTag(vimo_EnterGameScene::kTag), nullptr);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "menu");
+}
+
+struct RouteCase {
+    int level;
+    bool showGameOrLevel, showGiftLayer;
+    bool level_next;
+};
+
+class LoadingRoute : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(LoadingRoute, GoesToTheLevelOrBackToTheMap) {
+    const RouteCase& c = GetParam();
+    EXPECT_EQ(vimo_LoadLayer::levelComesNext(c.level, c.showGameOrLevel, c.showGiftLayer), c.level_next)
+        << "level " << c.level << " flags " << c.showGameOrLevel << c.showGiftLayer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadingRoute,
+                         ::testing::Values(RouteCase{6, true, false, true}, RouteCase{6, true, true, true},
+                                           RouteCase{8, false, true, false},
+                                           RouteCase{6, false, false, false},
+                                           RouteCase{5, false, false, false}, RouteCase{3, true, false, true},
+                                           RouteCase{5, false, true, true}, RouteCase{1, true, true, true}));
+
+TEST_F(AppLaunch, LoadingScreenReturnsToTheMapWhenNoLevelIsAsked) {
+    UserData::sharedUserData()->currentLevel = 8;
+    engine::Director::instance().runWithScene(vimo_LoadLayer::scene());
+    seconds(1.6f);
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->getChildByTag(vimo_GuankaScene::kTag), nullptr) << "level 8 returns to the map";
+    const auto host = callNames(OpJni::drainHostCalls());
+    EXPECT_EQ(std::count(host.begin(), host.end(), "concealNativeAd"), 2) << "once on leaving, once after";
 }
 
 }  // namespace
