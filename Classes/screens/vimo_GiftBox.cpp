@@ -84,8 +84,8 @@ void vimo_GiftBox::onEnter() {
     addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
     addLayout();
     addChest();
+    // The back key is the level map's: it closes the box through closegiftbox.
     setTouchEnabled(true, kPriority, true);
-    setKeypadEnabled(true);
 }
 
 void vimo_GiftBox::preloadAnimations() {

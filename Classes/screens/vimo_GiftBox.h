@@ -44,7 +44,6 @@ public:
 
     void onEnter() override;
     bool onTouchBegan(const engine::Touch& t) override;
-    bool onKeyBack() override { return true; }
 
     void palyGiftAnimation();
     void CreateGift();
