@@ -20,6 +20,7 @@
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "screens/vimo_GuankaScene.h"
 #include "screens/vimo_LoadLayer.h"
 
 using namespace engine;
@@ -128,6 +129,7 @@ std::string vimo_ScriptGame::screen() {
     if (runningLevel()) return "level";
     Scene* scene = Director::instance().getRunningScene();
     if (scene) {
+        if (scene->getChildByTag(vimo_GuankaScene::kTag)) return "map";
         for (const auto& child : scene->getChildren())
             if (dynamic_cast<vimo_LoadLayer*>(child.get())) return "loading";
     }

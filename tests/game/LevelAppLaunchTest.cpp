@@ -148,6 +148,7 @@ TEST_F(AppLaunch, LoadingScreenReturnsToTheMapWhenNoLevelIsAsked) {
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->getChildByTag(vimo_GuankaScene::kTag), nullptr) << "level 8 returns to the map";
+    EXPECT_EQ(vimo_ScriptGame::screen(), "map");
     const auto host = callNames(OpJni::drainHostCalls());
     EXPECT_EQ(std::count(host.begin(), host.end(), "concealNativeAd"), 2) << "once on leaving, once after";
 }
