@@ -79,13 +79,15 @@ bool vimo_GiftBox::init() {
 
 void vimo_GiftBox::onEnter() {
     Layer::onEnter();
+    // Registered before the buttons' touch group, which is then served first at the same priority: the
+    // buttons take their touches and the box takes every other one. The back key is the level map's: it
+    // closes the box through closegiftbox.
+    setTouchEnabled(true, kPriority, true);
     preloadAnimations();
     const Size vs = Director::instance().getVisibleSize();
     addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
     addLayout();
     addChest();
-    // The back key is the level map's: it closes the box through closegiftbox.
-    setTouchEnabled(true, kPriority, true);
 }
 
 void vimo_GiftBox::preloadAnimations() {
