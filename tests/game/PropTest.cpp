@@ -331,7 +331,7 @@ TEST_F(PropTest, LeavingALevelWhileStarsFlyReleasesEveryObject) {
         map->daojuDanxiao(map->getObj(4, 2), map->getGrid(4, 2));
         effectSeconds(0.7f);
         EXPECT_GT(map->getTrailCount(), 0u);
-        EXPECT_NE(map->getObj(2, 2)->getChildByTag(vimo_Map::kTrailHolderTag), nullptr);
+        EXPECT_NE(map->getObj(4, 4)->getChildByTag(vimo_Map::kTrailHolderTag), nullptr);
         EXPECT_TRUE(struck(map).empty());
         map_->removeFromParent(true);
         map_.reset();
