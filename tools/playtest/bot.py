@@ -36,6 +36,8 @@ SETTLE_STEP_S = 0.25
 SETTLE_LIMIT_S = 5.0
 # Game seconds given to the state check to end a level whose objective is met or budget spent.
 LEVEL_END_WAIT_S = 5.0
+# The level checks its objective and budget this often while the board is still.
+STATE_CHECK_S = 0.5
 # Swaps refused one after the other before the bot calls the board stuck.
 MAX_REFUSALS = 3
 # Game seconds watched after the level leaves play.
@@ -416,9 +418,9 @@ def progress(lv):
 def wait_for_phase_change(game, dump):
     waited = 0.0
     while (dump.get("level") or {}).get("phase") == "playing" and waited < LEVEL_END_WAIT_S:
-        game.send("wait 0.5")
+        game.send("wait 0.1")
         dump = game.dump()
-        waited += 0.5
+        waited += 0.1
     return dump
 
 
@@ -544,7 +546,13 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
             lv = last["level"]
             if objective_met(lv) or budget_spent(lv):
                 why = "objective met" if objective_met(lv) else "budget spent"
+                t0 = last.get("time", 0)
                 last = wait_for_phase_change(game, last)
+                took = last.get("time", 0) - t0
+                if took > STATE_CHECK_S:
+                    # The board was still and the level took swaps all that time.
+                    note("%s on a still board, yet the level stayed in play %.1f s longer" % (why, took),
+                         len(game.script))
                 if (last.get("level") or {}).get("phase") == "playing":
                     fault("%s (%s) but the level stays in play %.0f s later" % (why, progress(lv), LEVEL_END_WAIT_S))
                     break
