@@ -987,8 +987,8 @@ def write_ui(pieces, marks, cells):
                                        1))
     save(a + "bg_level.jpg", background(720, 1280, (140, 200, 255), (190, 170, 240), (250, 190, 200),
                                         2))
-    save(a + "game_star0.png", star_pic(44, True))
-    save(a + "game_star1.png", star_pic(44, False))
+    save(a + "game_star0.png", star_pic(36, True))
+    save(a + "game_star1.png", star_pic(36, False))
     save(a + "complete.png", tick_pic(40))
     save(a + "Fraction_1.png", score_ring(130, (255, 200, 50)))
     save(a + "PIC_XX.png", sparkle(32, (255, 255, 255)))
