@@ -145,7 +145,7 @@ std::optional<std::vector<std::shared_ptr<ArmatureData>>> ArmatureFileReader::re
                                                                                    const std::string& text) {
     JsonFields f(file);
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         LOG_ONCE(LogLevel::Error, "%s: not an armature file: %s at offset %zu", file.c_str(),
                  rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());

@@ -139,6 +139,11 @@ void LayoutBuilder::applyCommon(Widget* w, const std::string& type, const rapidj
 void LayoutBuilder::addChildren(Widget* w, const rapidjson::Value& v) const {
     const rapidjson::Value* children = fields_.array(v, "children");
     if (!children) return;
+    if (depth_ >= kMaxDepth) {
+        fields_.problem(format("widgets nested deeper than %d levels are left out", kMaxDepth));
+        return;
+    }
+    ++depth_;
     for (const auto& child : children->GetArray()) {
         if (!child.IsObject()) {
             fields_.problem("a child widget is not an object");
@@ -146,6 +151,7 @@ void LayoutBuilder::addChildren(Widget* w, const rapidjson::Value& v) const {
         }
         w->addChild(build(child));
     }
+    --depth_;
 }
 
 RefPtr<Widget> LayoutBuilder::build(const rapidjson::Value& v) const {

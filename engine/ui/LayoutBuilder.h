@@ -34,7 +34,11 @@ private:
     void applyCommon(Widget* w, const std::string& type, const rapidjson::Value& v) const;
     void addChildren(Widget* w, const rapidjson::Value& v) const;
 
+    // Screens nest a handful of panels; a file nested deeper than this is broken or hostile, and
+    // building it would only exhaust the stack.
+    static constexpr int kMaxDepth = 64;
     JsonFields fields_;
+    mutable int depth_ = 0;
 };
 
 }  // namespace engine::ui

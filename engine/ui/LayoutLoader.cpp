@@ -31,7 +31,7 @@ const LayoutLoader::ParsedFile* LayoutLoader::parsed(const std::string& path) {
         if (Files::instance().exists(path)) LOG_ONCE(LogLevel::Error, "%s: UI layout is empty", path.c_str());
         return file.get();
     }
-    file->doc.Parse(text.data(), text.size());
+    file->doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (file->doc.HasParseError()) {
         LOG_ONCE(LogLevel::Error, "%s: not a UI layout: %s at offset %zu", path.c_str(),
                  rapidjson::GetParseError_En(file->doc.GetParseError()), file->doc.GetErrorOffset());

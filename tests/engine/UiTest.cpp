@@ -605,3 +605,20 @@ TEST_F(UiTest, AClippingPanelDrawsItsChildrenOnlyInsideItself) {
 }
 
 }  // namespace
+
+// A layout file is content from disk: nesting that would exhaust the stack must be refused, not followed.
+TEST_F(UiTest, DeeplyNestedLayoutsAreRefusedOrCutWithoutExhaustingTheStack) {
+    writeFile("Deep_UI.ExportJson", std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_FALSE(LayoutLoader::load("Deep_UI.ExportJson"));
+
+    std::string widgets = R"({"name": "leaf", "type": "Panel"})";
+    for (int i = 0; i < 200; ++i)
+        widgets =
+            R"({"name": "p)" + std::to_string(i) + R"(", "type": "Panel", "children": [)" + widgets + "]}";
+    writeFile("Tall_UI.ExportJson", R"({"root": )" + widgets + "}");
+    RefPtr<Widget> root = LayoutLoader::load("Tall_UI.ExportJson");
+    ASSERT_TRUE(root);
+    EXPECT_NE(root->seekByName("p150"), nullptr);
+    EXPECT_EQ(root->seekByName("leaf"), nullptr);
+    EXPECT_EQ(logsMentioning("nested deeper"), 1);
+}
