@@ -543,7 +543,7 @@ def play_ui():
         image("play_panel", 360, 640, pnl, children=[
             image("Image_title", 280, 720, title, children=[
                 atlas("AtlasLabel_23", 340, 62, "UI/font/font_score&buy.png", "1")]),
-            image("Image_hint", 310, 470, img("txt_gift", two_line(540, 90,
+            image("Image_hint", 310, 575, img("txt_gift", two_line(540, 90,
                   ["Tap the chest for a gift!"], 34))),
             button("btn_ADplay", 310, 110, play),
             button("btn_close", 570, 720, close_button()),
