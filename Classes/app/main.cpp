@@ -6,6 +6,12 @@
 #include "app/vimo_GameScriptHost.h"
 #include "engine/platform/AppMain.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/Files.h"
+#ifdef VIMO_HAS_VALIDATOR
+#include <cstdio>
+
+#include "AssetValidator.h"
+#endif
 
 int main(int argc, char** argv) {
     // Lives until the process ends: its destruction is the game's tear-down.
@@ -25,6 +31,17 @@ int main(int argc, char** argv) {
         director.setFrameInterval(1.0 / options.fps);
         return true;
     };
+#ifdef VIMO_HAS_VALIDATOR
+    // Same checks and output as vimo-validate, on the asset folder the game would play from.
+    hooks.validate = [](const engine::CommandLineOptions&) {
+        const std::string& dir = engine::Files::instance().assetRoot();
+        AssetValidator validator(dir);
+        const auto& problems = validator.run();
+        for (const std::string& line : problems) std::printf("%s\n", line.c_str());
+        if (!problems.empty()) std::fprintf(stderr, "%zu problem(s) in %s\n", problems.size(), dir.c_str());
+        return problems.empty() ? 0 : 1;
+    };
+#endif
     hooks.makeHost = [] { return std::make_unique<vimo_GameScriptHost>(); };
     hooks.shutdown = [&app] { app.reset(); };
     return engine::runApp(argc, argv, hooks);
