@@ -2,14 +2,40 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
+
+namespace {
+
+// Keeps the GL driver's libraries mapped until the process ends. SDL unloads them when its last GL window
+// closes; the driver's own bookkeeping, still allocated, then looks like leaks of unknown origin to the
+// leak checker, and a later window would load the whole driver again.
+void pinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"dri", "EGL", "GLES", "gallium", "glapi", "LLVM", "gbm"}) {
+                if (name.find(part) != std::string::npos) {
+                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 struct SdlPlatform::Impl {
     SDL_Window* window = nullptr;
@@ -84,6 +110,7 @@ bool SdlPlatform::init(const Options& options) {
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    pinGlDriver();
     impl_->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     impl_->renderer = GlRenderer::create();
     if (!impl_->renderer) return false;
