@@ -145,6 +145,50 @@ TEST(BotSwaps, OffersOnlySwapsTheGameWouldTake) {
         EXPECT_TRUE(s.find("01") != 0 && s.substr(2) != "01") << s << " moves the caged piece";
 }
 
+// Stand-ins for the game that fail in the ways the bot exists to catch; each must end as a fault.
+struct FakeGame {
+    const char* name;
+    const char* body;  // shell commands; DUMP is the file of a one-line dump of a playing level
+    const char* faultWanted;
+};
+
+class BotCatchesFailingGame : public ::testing::TestWithParam<FakeGame> {};
+
+TEST_P(BotCatchesFailingGame, ReportsItAsAFault) {
+    const FakeGame& g = GetParam();
+    fs::path dir = fs::path(VIMO_BUILD_DIR) / "e2e_data" / "bot";
+    fs::create_directories(dir);
+    fs::path dump = dir / "standing_run_dump.json";
+    std::ofstream(dump)
+        << "{\"time\":1.0,\"screen\":\"level\",\"level\":{\"phase\":\"playing\",\"budget\":"
+           "\"moves\",\"moves\":5,\"seconds\":0,\"objective\":\"score\",\"targetScore\":900,"
+           "\"score\":0,\"stars\":0,\"targets\":[]},\"board\":{\"rows\":2,\"cols\":3,\"cells\":"
+           "[[\"X\",\"X\",\"X\"],[\"X\",\"X\",\"X\"]],\"pieces\":[[\"A\",\"A\",\"A\"],[\"B\","
+           "\"C\",\"D\"]],\"overlays\":[[null,null,null],[null,null,null]]}}\n";
+    fs::path fake = dir / g.name;
+    std::ofstream(fake) << "#!/bin/sh\nDUMP='" << dump.string() << "'\n" << g.body << "\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    int status = 0;
+    std::string out = run(botCommand("play --vimo " + fake.string() + " --level 1 --dump-timeout 2"), status);
+    rapidjson::Document d;
+    d.Parse(out.c_str());
+    ASSERT_TRUE(d.IsObject() && d.HasMember("faults")) << out;
+    std::string faults;
+    for (const auto& f : d["faults"].GetArray()) faults += std::string(f.GetString()) + "\n";
+    EXPECT_NE(faults.find(g.faultWanted), std::string::npos) << faults;
+    EXPECT_NE(status, 0) << "a game with a fault must fail the bot's run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fakes, BotCatchesFailingGame,
+    ::testing::Values(
+        FakeGame{"dies", "exit 3", "exit status 3"}, FakeGame{"hangs", "exec sleep 600", "hang"},
+        FakeGame{"answers_garbage", "while read l; do echo '{not json'; done", "not JSON"},
+        FakeGame{"keeps_a_run_standing",
+                 "while read l; do case \"$l\" in 'dump -') cat \"$DUMP\";; quit) exit 0;; esac; done",
+                 "run of 3 A in a row"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A level kind per case: score, timed, holes and empty cells, crates, cages, ground layers.
 class BotPlaysLevel : public ::testing::TestWithParam<int> {};
 

@@ -311,7 +311,10 @@ class Game:
                 continue
             chunk = os.read(self.proc.stdout.fileno(), 65536)
             if not chunk:
-                self.proc.wait()
+                try:
+                    self.proc.wait(timeout=max(0.0, deadline - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    raise GameError("the game closed its output but did not end (hang)")
                 raise GameError("the game ended (exit status %s)" % self.proc.returncode)
             self.buf += chunk
         line, self.buf = self.buf.split(b"\n", 1)
@@ -332,10 +335,10 @@ class Game:
         try:
             self.send("quit")
             self.proc.stdin.close()
-        except GameError:
+        except (GameError, OSError):
             pass
         try:
-            self.proc.wait(timeout=60)
+            self.proc.wait(timeout=max(5.0, min(60.0, DUMP_WALL_TIMEOUT_S)))
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
@@ -384,7 +387,10 @@ def settle(game, dump, tables):
     problems = set(Board(dump["board"], tables).faults()) if dump.get("board") else set()
     seen = set(problems)
     waited = 0.0
-    while problems and waited < SETTLE_LIMIT_S:
+    # Counted in looks as well, so a game whose clock stands still cannot keep the bot here.
+    looks = 0
+    while problems and waited < SETTLE_LIMIT_S and looks < 4 * SETTLE_LIMIT_S / SETTLE_STEP_S:
+        looks += 1
         # Looked at again only once the game calls the board still again: a reshuffle's deal may stand
         # with runs in it until its pieces have grown back.
         t0 = dump.get("time", 0)
@@ -681,6 +687,7 @@ def summary_table(results):
 
 
 def main(argv=None):
+    global DUMP_WALL_TIMEOUT_S
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
     common = argparse.ArgumentParser(add_help=False)
@@ -688,6 +695,8 @@ def main(argv=None):
     common.add_argument("--assets", default=os.path.join(REPO, "assets"))
     common.add_argument("--strategy", choices=("greedy", "random"), default="greedy")
     common.add_argument("--max-moves", type=int, default=150)
+    common.add_argument("--dump-timeout", type=float, default=DUMP_WALL_TIMEOUT_S,
+                        help="wall seconds to wait for a dump before calling the game hung")
     common.add_argument("--keep", default=None, help="folder for the scripts, dumps and logs of runs with faults")
     p = sub.add_parser("play", parents=[common])
     p.add_argument("--level", type=int, required=True)
@@ -710,6 +719,7 @@ def main(argv=None):
         print(json.dumps({"swaps": [list(m) + [v] for m, v in board.legal_swaps()], "faults": board.faults()}))
         return 0
 
+    DUMP_WALL_TIMEOUT_S = getattr(args, "dump_timeout", DUMP_WALL_TIMEOUT_S)
     if args.cmd == "table":
         rows = [json.loads(line) for name in args.jsonl for line in open(name) if line.strip()]
         print(summary_table(rows))
