@@ -13,6 +13,7 @@
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_EnterGameScene.h"
+#include "screens/vimo_FreeGolds.h"
 #include "screens/vimo_GiftBox.h"
 #include "screens/vimo_LevelLock.h"
 
@@ -189,10 +190,16 @@ void vimo_GuankaScene::runTagAction(int tag) {
         backToMenu();
         return;
     }
-    if (tag == kFreeCoinsTag) {
-        // The free-coins layer is not part of the game yet: the press only clicks.
-        vimo_EarController::shareSoundController()->effectSound("btnClick");
-    }
+    if (tag == kFreeCoinsTag) openFreeCoins();
+}
+
+void vimo_GuankaScene::openFreeCoins() {
+    vimo_EarController::shareSoundController()->effectSound("btnClick");
+    Scene* running = Director::instance().getRunningScene();
+    if (!running) return;
+    auto layer = vimo_FreeGolds::create();
+    layer->setTouchPriority(kUiPriority);
+    running->addChild(layer, kFreeCoinsZOrder, kFreeCoinsLayerTag);
 }
 
 void vimo_GuankaScene::backToMenu() {
@@ -204,9 +211,11 @@ void vimo_GuankaScene::backToMenu() {
 
 bool vimo_GuankaScene::onKeyBack() {
     Scene* running = Director::instance().getRunningScene();
-    if (running && running->getChildByTag(kFreeCoinsLayerTag)) {
-        running->getChildByTag(kFreeCoinsLayerTag)->removeFromParent();
-        return true;
+    if (running) {
+        if (auto* coins = dynamic_cast<vimo_FreeGolds*>(running->getChildByTag(kFreeCoinsLayerTag))) {
+            coins->removecallBack();
+            return true;
+        }
     }
     if (running) {
         if (auto* box = dynamic_cast<vimo_GiftBox*>(running->getChildByTag(kGiftTag))) {

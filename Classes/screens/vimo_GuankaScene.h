@@ -19,6 +19,7 @@ public:
     static constexpr int kGiftTag = 5001;
     static constexpr int kGiftZOrder = 500;
     static constexpr int kFreeCoinsLayerTag = 898989;
+    static constexpr int kFreeCoinsZOrder = 1000;
     static constexpr int kDefaultLevelCount = 99;
     static constexpr int kRowHeight = 220;
     static constexpr float kViewHeight = 880;
@@ -63,6 +64,7 @@ private:
     void menuCallback(engine::ui::Widget* sender, engine::ui::TouchEventType type);
     void runTagAction(int tag);
     void backToMenu();
+    void openFreeCoins();
 
     engine::ScrollView* scrollView = nullptr;
     engine::Node* grid = nullptr;

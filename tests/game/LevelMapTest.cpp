@@ -11,6 +11,11 @@ using engine::Vec2;
 
 class LevelMap : public MenuTest {
 protected:
+    // The grid's places and scroll positions below are worked out for 60 levels.
+    void SetUp() override {
+        MenuTest::SetUp();
+        vimo_ConfigCsvData::SharedConfigData()->initFromContent("key,value,price\nmax_level,60,\n");
+    }
     static void setUnlockLevel(int level) { UserData::sharedUserData()->SetUnlockLevel(level); }
     // Shows the map with the list scrolled so that the level's button stands in the middle of the view.
     vimo_LevelLock* showMapAt(int level) {
@@ -33,7 +38,7 @@ TEST_F(LevelMap, PlayableLevelsFollowTheUnlockLevel) {
         setUnlockLevel(c.unlock);
         showMap();
         const int levels = UserData::sharedUserData()->getMaxLevel();
-        ASSERT_EQ(levels, 60) << "the shipped configuration has 60 levels";
+        ASSERT_EQ(levels, 60);
         for (int level = 1; level <= levels; ++level) {
             vimo_LevelLock* lock = map()->getLevelLock(level);
             ASSERT_NE(lock, nullptr) << level;
@@ -45,7 +50,7 @@ TEST_F(LevelMap, PlayableLevelsFollowTheUnlockLevel) {
 }
 
 TEST_F(LevelMap, MissingLevelCountGivesNinetyNineLevelsInThirtyThreeRows) {
-    for (const char* config : {"", "max_level,,\n"}) {
+    for (const char* config : {"key,value,price\n", "key,value,price\nmax_level,,\n"}) {
         vimo_ConfigCsvData::SharedConfigData()->initFromContent(config);
         showMap();
         EXPECT_EQ(UserData::sharedUserData()->getMaxLevel(), 99);

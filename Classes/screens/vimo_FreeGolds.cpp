@@ -1,0 +1,124 @@
+#include "screens/vimo_FreeGolds.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+
+using namespace engine;
+
+RefPtr<vimo_FreeGolds> vimo_FreeGolds::create() {
+    auto layer = RefPtr<vimo_FreeGolds>::adopt(new vimo_FreeGolds());
+    layer->setContentSize(Director::instance().getVisibleSize());
+    return layer;
+}
+
+// Nothing under the layer may be touched while it stands.
+bool vimo_FreeGolds::onTouchBegan(const Touch&) {
+    return true;
+}
+
+void vimo_FreeGolds::onEnter() {
+    // The layer registers its touch here, before its buttons' group: at the same priority the group,
+    // registered later, is served first, so the buttons take their touches and the layer every other.
+    Layer::onEnter();
+    if (uiLayer) return;
+    const Size vs = Director::instance().getVisibleSize();
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    addLayout();
+}
+
+void vimo_FreeGolds::addLayout() {
+    RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    if (!layout) return;
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(-1280);
+    group->addWidget(layout);
+    uiLayer = group.get();
+    addChild(group, 2);
+    wireButton(layout, "btn_close", kCloseTag);
+    wireButton(layout, "btn_free", kFreeTag);
+    wireButton(layout, "btn_offer", kOfferTag);
+    freeButton = ui::seekWidgetByName(layout, "btn_free");
+    offerButton = ui::seekWidgetByName(layout, "btn_offer");
+    if (offerButton && !OpJni::hasOffer()) offerButton->setEnabled(false);
+    if (freeButton && !OpJni::callIsVideoReady()) freeButton->setEnabled(false);
+}
+
+void vimo_FreeGolds::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    ui::UIAnimationManager::instance().play(kLayout, "Add");
+}
+
+void vimo_FreeGolds::wireButton(ui::Widget* root, const char* name, int tag) {
+    ui::Widget* button = ui::seekWidgetByName(root, name);
+    if (!button) return;
+    button->setTag(tag);
+    button->addTouchEventListener(
+        [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
+}
+
+void vimo_FreeGolds::RefreshOffer() {
+    if (freeButton) freeButton->setEnabled(OpJni::callIsVideoReady());
+    if (offerButton) offerButton->setEnabled(OpJni::hasOffer());
+}
+
+void vimo_FreeGolds::menuCallback(ui::Widget* sender, ui::TouchEventType type) {
+    if (busy) return;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            sender->runAction(ScaleTo::create(kPressTime, sender->getTag() == kFreeTag ? 0.7f : 0.8f));
+            break;
+        case ui::TouchEventType::Canceled:
+            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+            break;
+        case ui::TouchEventType::Ended: {
+            busy = true;
+            vimo_EarController::shareSoundController()->effectSound("btnClick");
+            const int tag = sender->getTag();
+            sender->runAction(Sequence::create(
+                {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([this, tag] { runTagAction(tag); })}));
+            scheduleOnce(
+                "clearBusy", [this](float) { busy = false; }, kBusyTime);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void vimo_FreeGolds::runTagAction(int tag) {
+    switch (tag) {
+        case kFreeTag:
+            Settings::instance().setBool("VIDEO_GET_COINS", true);
+            Settings::instance().flush();
+            OpJni::callVideoPlay();
+            break;
+        case kOfferTag:
+            Settings::instance().setBool("VIDEO_GET_COINS", true);
+            Settings::instance().flush();
+            OpJni::callOfferWall();
+            break;
+        case kCloseTag:
+            removecallBack();
+            break;
+        default:
+            break;
+    }
+}
+
+// The layer leaves once its closing animation has played; a second close meanwhile changes nothing.
+void vimo_FreeGolds::removecallBack() {
+    if (closing) return;
+    closing = true;
+    RefPtr<vimo_FreeGolds> keep(this);
+    // A missing animation ends at once, so the layer still leaves.
+    ui::UIAnimationManager::instance().play(kLayout, "Remove", [keep] {
+        keep->removeFromParent();
+        OpJni::hiddenIcon();
+    });
+}
