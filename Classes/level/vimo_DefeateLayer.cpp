@@ -1,0 +1,189 @@
+#include "level/vimo_DefeateLayer.h"
+
+#include <string>
+
+#include "board/vimo_Map.h"
+#include "board/vimo_MyArmaturePool.h"
+#include "data/vimo_ConfigCsvData.h"
+#include "data/vimo_LevelJsonData.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
+#include "level/vimo_HappyLayer.h"
+#include "level/vimo_StarScene.h"
+#include "platform/MobClickCpp.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+#include "screens/vimo_LoadLayer.h"
+
+using namespace engine;
+
+namespace {
+
+void effect(const char* name) {
+    vimo_EarController::shareSoundController()->effectSound(name);
+}
+
+void hideMask(vimo_StarScene* scene) {
+    vimo_Map* map = scene ? scene->getMap() : nullptr;
+    if (map && map->getMaskNode()) map->getMaskNode()->setVisible(false);
+}
+
+void backThroughLoading(bool showGiftLayer) {
+    vimo_ConfigCsvData::isShowGiftLayer = showGiftLayer;
+    vimo_ConfigCsvData::isShowGameOrLevel = false;
+    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    vimo_EarController::shareSoundController()->backgroundSound(vimo_DefeateLayer::kMenuMusic);
+}
+
+}  // namespace
+
+RefPtr<vimo_DefeateLayer> vimo_DefeateLayer::create() {
+    auto layer = RefPtr<vimo_DefeateLayer>::adopt(new vimo_DefeateLayer());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool vimo_DefeateLayer::init() {
+    setContentSize(Director::instance().getVisibleSize());
+    if (UserData::sharedUserData()->GetIsMusicOn()) {
+        AudioEngine::instance().pauseMusic();
+        musicWasOn = true;
+    }
+    effect("lose");
+    return true;
+}
+
+void vimo_DefeateLayer::onEnter() {
+    Layer::onEnter();
+    umeng::MobClickCpp::failLevel(std::to_string(UserData::sharedUserData()->currentLevel));
+    const Size vs = Director::instance().getVisibleSize();
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    buildLayout();
+}
+
+void vimo_DefeateLayer::buildLayout() {
+    RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    if (!layout) return;
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(kPriority);
+    // The board underneath must not take a touch while the screen stands.
+    group->setModal(true);
+    group->addWidget(layout);
+    uiLayer = group.get();
+    addChild(group);
+
+    wireButton("btn_menu", kMenuTag);
+    wireButton("btn_restart", kRetryTag);
+    const bool timed = vimo_LevelJsonData::getInstance()->levelType == vimo_HappyLayer::kSeconds;
+    if (ui::Widget* w = uiLayer->getWidgetByName("lose_time")) w->setVisible(timed);
+    if (ui::Widget* w = uiLayer->getWidgetByName("lose_moves")) w->setVisible(!timed);
+
+    if (OpJni::isNativeAdsAvailable()) OpJni::showNativeAdByPosin(nativeAdPosition());
+}
+
+void vimo_DefeateLayer::wireButton(const char* name, int tag) {
+    ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
+    if (!button) return;
+    button->setTag(tag);
+    button->setTouchEnabled(true);
+    button->addTouchEventListener(
+        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+}
+
+float vimo_DefeateLayer::nativeAdPosition() const {
+    ui::Widget* panel = uiLayer ? uiLayer->getWidgetByName("lose_panel") : nullptr;
+    ui::Widget* buttonPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_restart") : nullptr;
+    ui::Widget* button = uiLayer ? uiLayer->getWidgetByName("btn_restart") : nullptr;
+    if (!panel || !buttonPanel || !button) return 0;
+    const float visibleHeight = Director::instance().getVisibleSize().height;
+    const float y = panel->getPositionY() - (1280 - visibleHeight) * 0.5f +
+                    buttonPanel->getPositionY() * panel->getScale() -
+                    button->getContentSize().height * buttonPanel->getScale() * 0.5f;
+    return y / visibleHeight;
+}
+
+void vimo_DefeateLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (!uiLayer) return;
+    RefPtr<vimo_DefeateLayer> keep(this);
+    addCallback = [keep] {
+        if (!keep->isRunning()) return;
+        keep->scheduleOnce(
+            "interstitial", [](float) { OpJni::mustbeShowInterstitial(); }, kInterstitialDelay);
+    };
+    ui::UIAnimationManager::instance().play(kLayout, "Add", addCallback);
+}
+
+// ------------------------------------------------------------------ the buttons
+
+void vimo_DefeateLayer::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
+    if (busy || !sender) return;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
+            break;
+        case ui::TouchEventType::Canceled:
+            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+            break;
+        case ui::TouchEventType::Ended:
+            released(sender);
+            break;
+        default:
+            break;
+    }
+}
+
+void vimo_DefeateLayer::released(ui::Widget* sender) {
+    busy = true;
+    RefPtr<ui::Widget> button(sender);
+    RefPtr<vimo_DefeateLayer> keep(this);
+    sender->runAction(Sequence::create({ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, button] {
+                                            if (button->getTag() == kRetryTag) keep->choice = Retry;
+                                            if (button->getTag() == kMenuTag) keep->choice = Menu;
+                                            keep->removeCallback = [keep] {
+                                                if (keep->isRunning()) keep->carryOutChoice();
+                                            };
+                                            ui::UIAnimationManager::instance().play(kLayout, "Remove",
+                                                                                    keep->removeCallback);
+                                        })}));
+    scheduleOnce(
+        "notBusy", [this](float) { busy = false; }, kBusyTime);
+}
+
+void vimo_DefeateLayer::carryOutChoice() {
+    if (choice == Retry) onRetry(this);
+    if (choice == Menu) onMenu(this);
+}
+
+// The level stays the current one: the loading screen starts it again (or, past the first levels,
+// the level map opens with the gift box).
+void vimo_DefeateLayer::onRetry(Node*) {
+    RefPtr<vimo_DefeateLayer> keep(this);
+    hideMask(gameScene);
+    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    effect("btnClick");
+    removeFromParent(true);
+    OpJni::hiddenNativeAd();
+    backThroughLoading(true);
+}
+
+void vimo_DefeateLayer::onMenu(Node*) {
+    RefPtr<vimo_DefeateLayer> keep(this);
+    OpJni::hiddenNativeAd();
+    hideMask(gameScene);
+    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    effect("btnClick");
+    removeFromParent(true);
+    backThroughLoading(false);
+}
+
+void vimo_DefeateLayer::onExit() {
+    removeCallback = nullptr;
+    if (musicWasOn) AudioEngine::instance().resumeMusic();
+    Layer::onExit();
+}

@@ -1,0 +1,269 @@
+#include "level/vimo_GameStop.h"
+
+#include "board/vimo_Map.h"
+#include "board/vimo_MyArmaturePool.h"
+#include "data/vimo_ConfigCsvData.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
+#include "level/vimo_StarScene.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+#include "player/UserData.h"
+#include "screens/vimo_LoadLayer.h"
+
+using namespace engine;
+
+namespace {
+
+void effect(const char* name) {
+    vimo_EarController::shareSoundController()->effectSound(name);
+}
+
+void setPercent(ui::Slider* slider, int percent) {
+    if (slider) slider->setPercent(percent);
+}
+
+}  // namespace
+
+RefPtr<vimo_GameStop> vimo_GameStop::create() {
+    auto layer = RefPtr<vimo_GameStop>::adopt(new vimo_GameStop());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+void vimo_GameStop::openOn(vimo_StarScene* scene) {
+    if (!scene) return;
+    auto stop = create();
+    stop->setTag(vimo_StarScene::kGameStopTag);
+    stop->setGameScene(scene);
+    scene->addChild(stop, vimo_StarScene::kGameStopZ);
+}
+
+bool vimo_GameStop::init() {
+    setContentSize(Director::instance().getVisibleSize());
+    OpJni::callShowInterstitial(kInterstitialPage);
+    return true;
+}
+
+void vimo_GameStop::onEnter() {
+    Layer::onEnter();
+    OpJni::onEvent("into_pause_level", "into_pause_level", 1);
+    const Size vs = Director::instance().getVisibleSize();
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    buildLayout();
+}
+
+void vimo_GameStop::buildLayout() {
+    RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    if (!layout) return;
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(kPriority);
+    // The frozen board underneath must not take a touch while the screen stands.
+    group->setModal(true);
+    group->addWidget(layout);
+    uiLayer = group.get();
+    addChild(group);
+
+    wireButton("btn_menu", kMenuTag);
+    wireButton("btn_restart", kRetryTag);
+    wireButton("btn_resume", kResumeTag);
+    menuButton = uiLayer->getWidgetByName("btn_menu");
+
+    UserData* user = UserData::sharedUserData();
+    musicSlider = wireSlider("music_slider", kMusicSliderTag, user->GetIsMusicOn());
+    voiceSlider = wireSlider("voice_slider", kVoiceSliderTag, user->GetIsSoundOn());
+
+    // The host's native advertisement is placed while the music stands switched off for a moment:
+    // the music is switched off and on again around it, leaving it as it was.
+    if (user->GetIsMusicOn()) {
+        musicWasOn = true;
+        user->SetIsMusicOn(false);
+        AudioEngine::instance().pauseMusic();
+        setPercent(musicSlider, kOff);
+        effect("btnClick");
+    }
+    if (OpJni::isNativeAdsAvailable()) OpJni::showNativeAdByPosin(nativeAdPosition());
+    if (musicWasOn) {
+        user->SetIsMusicOn(true);
+        AudioEngine::instance().resumeMusic();
+        setPercent(musicSlider, kOn);
+        effect("btnClick");
+    }
+    OpJni::callShowInterstitialByAfter(kInterstitialPage);
+}
+
+void vimo_GameStop::wireButton(const char* name, int tag) {
+    ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
+    if (!button) return;
+    button->setTag(tag);
+    button->setTouchEnabled(true);
+    button->addTouchEventListener(
+        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+}
+
+ui::Slider* vimo_GameStop::wireSlider(const char* name, int tag, bool on) {
+    auto* slider = dynamic_cast<ui::Slider*>(uiLayer ? uiLayer->getWidgetByName(name) : nullptr);
+    if (!slider) return nullptr;
+    slider->setTag(tag);
+    slider->setTouchEnabled(true);
+    slider->setPercent(on ? kOn : kOff);
+    slider->addEventListener(
+        [this](ui::Slider* sender, int percent) { sliderPercentChangeCallback(sender, percent); });
+    // Letting go of the ball anywhere leaves it at its resting place.
+    slider->addTouchEventListener([](ui::Widget* sender, ui::TouchEventType type) {
+        if (type != ui::TouchEventType::Ended && type != ui::TouchEventType::Canceled) return;
+        auto* s = static_cast<ui::Slider*>(sender);
+        s->setPercent(snapped(s->getPercent()));
+    });
+    return slider;
+}
+
+float vimo_GameStop::nativeAdPosition() const {
+    ui::Widget* panel = uiLayer ? uiLayer->getWidgetByName("paused_panel") : nullptr;
+    ui::Widget* buttonPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_menu") : nullptr;
+    if (!panel || !buttonPanel || !menuButton) return 0;
+    const float visibleHeight = Director::instance().getVisibleSize().height;
+    const float y = panel->getPositionY() - (1280 - visibleHeight) * 0.5f +
+                    buttonPanel->getPositionY() * panel->getScale() -
+                    menuButton->getContentSize().height * buttonPanel->getScale() * 0.5f;
+    return y / visibleHeight;
+}
+
+void vimo_GameStop::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (uiLayer) ui::UIAnimationManager::instance().play(kLayout, "Add");
+}
+
+// ------------------------------------------------------------------ the sliders
+
+void vimo_GameStop::sliderPercentChangeCallback(ui::Slider* slider, int percent) {
+    if (!slider) return;
+    slider->setPercent(snapped(percent));
+    const bool up = percent > 50;
+    UserData* user = UserData::sharedUserData();
+    if (slider->getTag() == kVoiceSliderTag) {
+        if (up && !user->GetIsSoundOn()) user->SetIsSoundOn(true);
+        if (!up && user->GetIsSoundOn()) user->SetIsSoundOn(false);
+    }
+    if (slider->getTag() == kMusicSliderTag) {
+        if (!up && user->GetIsMusicOn()) {
+            user->SetIsMusicOn(false);
+            AudioEngine::instance().pauseMusic();
+        }
+        if (up && !user->GetIsMusicOn()) {
+            user->SetIsMusicOn(true);
+            AudioEngine::instance().resumeMusic();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ the buttons
+
+void vimo_GameStop::scaleAction(ui::Widget* button, float scale) {
+    button->runAction(ScaleTo::create(kPressTime, scale));
+}
+
+void vimo_GameStop::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
+    if (busy || !sender) return;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            scaleAction(sender, 0.8f);
+            break;
+        case ui::TouchEventType::Canceled:
+            scaleAction(sender, 1.0f);
+            break;
+        case ui::TouchEventType::Ended: {
+            busy = true;
+            RefPtr<ui::Widget> button(sender);
+            RefPtr<vimo_GameStop> keep(this);
+            sender->runAction(
+                Sequence::create({ScaleTo::create(kPressTime, 1.0f),
+                                  CallFunc::create([keep, button] { keep->normalCallback(button.get()); })}));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void vimo_GameStop::normalCallback(ui::Widget* sender) {
+    if (!isRunning() || !sender) return;
+    if (sender->getTag() == kMenuTag) choice = Menu;
+    if (sender->getTag() == kRetryTag) choice = Retry;
+    if (sender->getTag() == kResumeTag) choice = Resume;
+    removecallBack();
+}
+
+void vimo_GameStop::removecallBack() {
+    effect("btnClick");
+    RefPtr<vimo_GameStop> keep(this);
+    removeCallback = [keep] {
+        if (keep->isRunning()) keep->removecallBack2();
+    };
+    ui::UIAnimationManager::instance().play(kLayout, "Remove", removeCallback);
+    busy = false;
+}
+
+void vimo_GameStop::removecallBack2() {
+    switch (choice) {
+        case Menu:
+            onMenu(this);
+            break;
+        case Retry:
+            onRetry(this);
+            break;
+        case Resume:
+            onResume(this);
+            break;
+        default:
+            break;
+    }
+}
+
+void vimo_GameStop::leaveTheBoard() {
+    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    vimo_Map* map = gameScene ? gameScene->getMap() : nullptr;
+    if (map && map->getMaskNode()) map->getMaskNode()->setVisible(false);
+}
+
+void vimo_GameStop::onMenu(Node*) {
+    RefPtr<vimo_GameStop> keep(this);
+    OpJni::hiddenNativeAd();
+    leaveTheBoard();
+    removeFromParent(true);
+    vimo_ConfigCsvData::isShowGiftLayer = false;
+    vimo_ConfigCsvData::isShowGameOrLevel = false;
+    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    vimo_EarController::shareSoundController()->backgroundSound(kMenuMusic);
+}
+
+// Leaving for a fresh try records no loss: the attempt simply ends.
+void vimo_GameStop::onRetry(Node*) {
+    RefPtr<vimo_GameStop> keep(this);
+    leaveTheBoard();
+    removeFromParent(true);
+    UserData::sharedUserData()->EndGameState(1);
+    OpJni::hiddenNativeAd();
+    vimo_ConfigCsvData::isShowGiftLayer = true;
+    vimo_ConfigCsvData::isShowGameOrLevel = false;
+    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    vimo_EarController::shareSoundController()->backgroundSound(kMenuMusic);
+}
+
+void vimo_GameStop::onResume(Node*) {
+    RefPtr<vimo_GameStop> keep(this);
+    OpJni::hiddenNativeAd();
+    vimo_StarScene* scene = gameScene;
+    removeAllChildren(true);
+    removeFromParent(true);
+    if (scene) scene->resumeGame();
+}
+
+void vimo_GameStop::onExit() {
+    removeCallback = nullptr;
+    Layer::onExit();
+}

@@ -1,0 +1,241 @@
+#include "level/vimo_RebornUILayer.h"
+
+#include <string>
+
+#include "data/vimo_LevelJsonData.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UIAnimationManager.h"
+#include "level/vimo_DefeateLayer.h"
+#include "level/vimo_HappyLayer.h"
+#include "level/vimo_StarScene.h"
+#include "platform/OpJni.h"
+#include "platform/vimo_EarController.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kGoldKey = "USER_GOLD";
+constexpr const char* kReviveCountKey = "GAME_RESURRECTION";
+
+int coins() {
+    return Settings::instance().getInt(kGoldKey, 0);
+}
+
+void showEnabled(ui::Widget* w, bool visible, bool enabled) {
+    if (!w) return;
+    w->setVisible(visible);
+    w->setEnabled(enabled);
+}
+
+// The level layer of the game scene that is running now.
+vimo_HappyLayer* runningLevelLayer() {
+    Scene* scene = Director::instance().getRunningScene();
+    Node* gameLayer = scene ? scene->getChildByTag(vimo_StarScene::kTag) : nullptr;
+    Node* level = gameLayer ? gameLayer->getChildByTag(vimo_StarScene::kHappyLayerTag) : nullptr;
+    return dynamic_cast<vimo_HappyLayer*>(level);
+}
+
+}  // namespace
+
+RefPtr<vimo_RebornUILayer> vimo_RebornUILayer::create() {
+    // The host's word that the revive video was watched reaches the offer that is standing.
+    OpJni::setReviveVideoWatched([](Node* offer) {
+        if (auto* reborn = dynamic_cast<vimo_RebornUILayer*>(offer)) reborn->callvedioCallFunc();
+    });
+    auto layer = RefPtr<vimo_RebornUILayer>::adopt(new vimo_RebornUILayer());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool vimo_RebornUILayer::init() {
+    setContentSize(Director::instance().getVisibleSize());
+    return true;
+}
+
+int vimo_RebornUILayer::priceFor(int reviveCount) {
+    switch (reviveCount) {
+        case 2:
+            return 15;
+        case 3:
+            return 20;
+        default:
+            return 10;
+    }
+}
+
+int vimo_RebornUILayer::price() {
+    return priceFor(Settings::instance().getInt(kReviveCountKey, 0));
+}
+
+void vimo_RebornUILayer::onEnter() {
+    Layer::onEnter();
+    const Size vs = Director::instance().getVisibleSize();
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    buildLayout();
+}
+
+void vimo_RebornUILayer::buildLayout() {
+    RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    if (!layout) return;
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(kPriority);
+    // The frozen board underneath must not take a touch while the offer stands.
+    group->setModal(true);
+    group->addWidget(layout);
+    uiLayer = group.get();
+    addChild(group);
+
+    const Size vs = Director::instance().getVisibleSize();
+    if (ui::Widget* panel = uiLayer->getWidgetByName("reborn_panel"))
+        panel->setScaleX(panel->getScaleX() * vs.width / 720.0f);
+    wireButton("btn_close", kCloseTag);
+    coinsButton = wireButton("btn_coins", kCoinsTag);
+    buyButton = wireButton("reborn_btn_buy", kBuyTag);
+    freeButton = wireButton("btn_free", kFreeTag);
+    offerButton = wireButton("btn_offer", kOfferTag);
+    addBadge = uiLayer->getWidgetByName("btn_add");
+    if (addBadge) addBadge->setTouchEnabled(false);
+    coinsLabel = dynamic_cast<ui::TextAtlas*>(uiLayer->getWidgetByName("AtlasLabel_coins"));
+    priceLabel = dynamic_cast<ui::TextAtlas*>(uiLayer->getWidgetByName("AtlasLabel_321"));
+
+    const bool timed = vimo_LevelJsonData::getInstance()->levelType == vimo_HappyLayer::kSeconds;
+    if (ui::Widget* w = uiLayer->getWidgetByName("reborn_moves")) w->setVisible(!timed);
+    if (ui::Widget* w = uiLayer->getWidgetByName("reborn_time")) w->setVisible(timed);
+    refeshGold();
+}
+
+ui::Widget* vimo_RebornUILayer::wireButton(const char* name, int tag) {
+    ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
+    if (!button) return nullptr;
+    button->setTag(tag);
+    button->setTouchEnabled(true);
+    button->addTouchEventListener(
+        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+    return button;
+}
+
+void vimo_RebornUILayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (uiLayer) ui::UIAnimationManager::instance().play(kLayout, "Add");
+}
+
+void vimo_RebornUILayer::refeshGold() {
+    const bool videoReady = OpJni::callIsVideoReady();
+    if (coinsLabel) coinsLabel->setString(std::to_string(coins()));
+    showEnabled(freeButton, true, videoReady);
+    showEnabled(offerButton, false, false);
+    if (priceLabel) priceLabel->setString(std::to_string(price()));
+    if (buyButton) buyButton->setEnabled(coins() >= price());
+    const bool moreCoins = videoReady || OpJni::hasOffer();
+    if (coinsButton) coinsButton->setEnabled(moreCoins);
+    showEnabled(addBadge, moreCoins, moreCoins);
+}
+
+// ------------------------------------------------------------------ the buttons
+
+void vimo_RebornUILayer::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
+    if (busy || !sender) return;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
+            break;
+        case ui::TouchEventType::Canceled:
+            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+            break;
+        case ui::TouchEventType::Ended:
+            released(sender);
+            break;
+        default:
+            break;
+    }
+}
+
+void vimo_RebornUILayer::released(ui::Widget* sender) {
+    busy = true;
+    sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+    vimo_EarController::shareSoundController()->effectSound("btnClick");
+    scheduleOnce(
+        "notBusy", [this](float) { busy = false; }, kBusyTime);
+    switch (sender->getTag()) {
+        case kCloseTag:
+            choice = LoseScreen;
+            playRemoveThen(&vimo_RebornUILayer::toLoseLayer);
+            break;
+        case kCoinsTag:
+            choice = FreeCoins;
+            playRemoveThen(&vimo_RebornUILayer::toGoldLayer);
+            break;
+        case kBuyTag:
+            choice = Buy;
+            playRemoveThen(&vimo_RebornUILayer::fuhuo);
+            break;
+        case kFreeTag:
+            OpJni::callVideoPlay();
+            break;
+        default:
+            break;
+    }
+}
+
+void vimo_RebornUILayer::playRemoveThen(void (vimo_RebornUILayer::*then)()) {
+    RefPtr<vimo_RebornUILayer> keep(this);
+    removeCallback = [keep, then] {
+        if (keep->isRunning()) (keep.get()->*then)();
+    };
+    ui::UIAnimationManager::instance().play(kLayout, "Remove", removeCallback);
+}
+
+void vimo_RebornUILayer::toLoseLayer() {
+    RefPtr<vimo_RebornUILayer> keep(this);
+    vimo_StarScene* scene = gameScene;
+    removeAllChildren(true);
+    removeFromParent(true);
+    if (!scene) return;
+    auto lose = vimo_DefeateLayer::create();
+    lose->setTag(vimo_StarScene::kDefeateTag);
+    lose->setvimo_StarScene(scene);
+    scene->addChild(lose, vimo_StarScene::kEndScreenZ);
+}
+
+void vimo_RebornUILayer::toGoldLayer() {
+    // The free-coins screen belongs to the coin screens; until it stands in the game the offer stays.
+    LOG_ONCE(LogLevel::Warning, "%s: the free-coins screen is not available, the offer stays", kLayout);
+}
+
+// The coins may have been spent elsewhere while the closing animation played: then nothing is bought.
+void vimo_RebornUILayer::fuhuo() {
+    const int cost = price();
+    if (coins() < cost) return;
+    Settings::instance().setInt(kGoldKey, coins() - cost);
+    refeshGold();
+    fuhuo2();
+}
+
+void vimo_RebornUILayer::fuhuo2() {
+    RefPtr<vimo_RebornUILayer> keep(this);
+    Settings& settings = Settings::instance();
+    settings.setInt(kReviveCountKey, settings.getInt(kReviveCountKey, 0) + 1);
+    removeAllChildren(true);
+    removeFromParent(true);
+    if (vimo_HappyLayer* level = runningLevelLayer()) level->GameResurrection(this);
+}
+
+void vimo_RebornUILayer::fuhuoCallFunc() {
+    fuhuo2();
+}
+
+void vimo_RebornUILayer::callvedioCallFunc() {
+    scheduleOnce(
+        "videoRevive", [this](float) { fuhuoCallFunc(); }, kVideoReviveDelay);
+}
+
+void vimo_RebornUILayer::onExit() {
+    removeCallback = nullptr;
+    Layer::onExit();
+}
