@@ -26,13 +26,15 @@ def main():
     ap.add_argument("--out", default=os.path.join(root, "assets"))
     ap.add_argument("--only", default=",".join(STAGES))
     ap.add_argument("--sheet", default=os.path.join(root, "docs", "contact_sheet.png"))
+    ap.add_argument("--levels", default="", help="calibrate only these levels, e.g. 3,17")
     a = ap.parse_args()
     only = set(a.only.split(","))
     util.set_out(a.out)
     lv = levels.build_levels(calibrated="calibrate" not in only)
     if "calibrate" in only:
         import sim
-        sim.calibrate(lv, os.path.join(here, "calibration.json"))
+        chosen = {int(x) for x in a.levels.split(",") if x}
+        sim.calibrate(lv, os.path.join(here, "calibration.json"), only=chosen or None)
         return
     if "tables" in only:
         tables.write_tables(len(lv), tutorials.TEXTS)

@@ -436,9 +436,15 @@ def round50(x):
     return max(50, int(50 * round(x / 50.0)))
 
 
-def calibrate(levels, out_path, runs=10):
+def calibrate(levels, out_path, runs=10, only=None):
+    """Measures every level (or the numbers in `only`, keeping the other entries)."""
     result = {}
+    if only and os.path.exists(out_path):
+        with open(out_path) as f:
+            result = json.load(f)
     for lv in levels:
+        if only and lv.recipe.n not in only:
+            continue
         rc = lv.recipe
         doc = lv.to_json()
         o = doc["Objective"]
