@@ -8,10 +8,13 @@
 #include "engine/ui/UIAnimationManager.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
+#include "screens/vimo_FeedBackLayer.h"
 
 using namespace engine;
 
 RefPtr<vimo_FreeGolds> vimo_FreeGolds::create() {
+    // A reward the host reports for a video or offer asked for here is shown by the reward popup.
+    OpJni::setRewardPopupOpener([](int coins) { vimo_FeedBackLayer::openOverRunningScene(coins); });
     auto layer = RefPtr<vimo_FreeGolds>::adopt(new vimo_FreeGolds());
     layer->setContentSize(Director::instance().getVisibleSize());
     return layer;

@@ -1,4 +1,7 @@
 #include "MenuFixture.h"
+#include "engine/scene/AtlasLabel.h"
+#include "engine/ui/TextAtlas.h"
+#include "screens/vimo_FeedBackLayer.h"
 #include "screens/vimo_FreeGolds.h"
 
 // The free-coins layer opened from the level map: its two reward buttons follow what the host can
@@ -109,6 +112,85 @@ TEST_F(LevelMapFreeCoins, BackKeyClosesOnlyTheLayerThenReturnsToTheMenu) {
     engine::Director::instance().queueBackKey();
     seconds(0.5f);
     EXPECT_NE(menu(), nullptr);
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+class LevelMapReward : public LevelMapFreeCoins {
+protected:
+    vimo_FeedBackLayer* popup() const {
+        if (!running()) return nullptr;
+        for (const auto& child : running()->getChildren())
+            if (auto* p = dynamic_cast<vimo_FeedBackLayer*>(child.get())) return p;
+        return nullptr;
+    }
+    std::string coinLabel() const {
+        auto* label =
+            dynamic_cast<engine::ui::TextAtlas*>(map()->getUiLayer()->getWidgetByName("AtlasLabel_coins"));
+        return label ? label->getString() : "";
+    }
+};
+
+TEST_F(LevelMapReward, VideoRewardIsCreditedAfterASecondShownOnTheMapAndGoneAtFour) {
+    engine::Settings::instance().setInt("USER_GOLD", 50);
+    ASSERT_NE(openFromMap(), nullptr);
+    tapWidget("btn_free");  // the desktop host pays 20 coins for the video at once
+    seconds(0.15f);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getZOrder(), vimo_FeedBackLayer::kZOrder);
+    seconds(0.8f);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", 0), 50) << "not before the first second";
+    seconds(0.2f);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", 0), 70);
+    EXPECT_EQ(coinLabel(), "70");
+    ASSERT_NE(popup()->getPanel(), nullptr);
+    bool readsAmount = false;
+    for (const auto& child : popup()->getPanel()->getChildren())
+        if (auto* label = dynamic_cast<engine::AtlasLabel*>(child.get()))
+            readsAmount = label->getString() == ":20";
+    EXPECT_TRUE(readsAmount);
+    EXPECT_EQ(count(effects(), "goldDeduction"), 1);
+    seconds(3.1f);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", 0), 70) << "credited once";
+}
+
+TEST_F(LevelMapReward, RewardReevaluatesTheOpenLayersButtonsAtTheFirstSecond) {
+    ASSERT_NE(openFromMap(), nullptr);
+    tapWidget("btn_free");
+    seconds(0.15f);
+    DesktopHost::instance().setAnswer("callIsVideoReady", false);
+    DesktopHost::instance().setAnswer("hasOffer", true);
+    EXPECT_TRUE(button("btn_free")->isEnabled());
+    seconds(1);
+    EXPECT_FALSE(button("btn_free")->isEnabled());
+    EXPECT_TRUE(button("btn_offer")->isEnabled());
+}
+
+TEST_F(LevelMapReward, PopupGoneBeforeItsFirstSecondCreditsNothing) {
+    engine::Settings::instance().setInt("USER_GOLD", 50);
+    ASSERT_NE(openFromMap(), nullptr);
+    tapWidget("btn_free");
+    seconds(0.15f);
+    ASSERT_NE(popup(), nullptr);
+    showMenu();  // the scene is replaced
+    seconds(2);
+    EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", 0), 50);
+}
+
+TEST_F(LevelMapReward, PopupTakesTheBackKeyAndDoesNothing) {
+    ASSERT_NE(openFromMap(), nullptr);
+    tapWidget("btn_free");
+    seconds(0.15f);
+    ASSERT_NE(popup(), nullptr);
+    engine::Director::instance().queueBackKey();
+    seconds(0.5f);
+    EXPECT_NE(freeCoins(), nullptr) << "the back key went to the popup, which does nothing";
+    EXPECT_NE(map(), nullptr);
 }
 
 }  // namespace
