@@ -1,0 +1,176 @@
+#include <set>
+
+#include "WinFixture.h"
+#include "engine/ui/TextAtlas.h"
+
+namespace wintest {
+namespace {
+
+using engine::Settings;
+using Phase = vimo_HappyLayer::Phase;
+
+TEST_F(WinTest, NoBudgetLeftOpensTheWinScreenOnceTheAnnouncementIsOver) {
+    WinLevel level;
+    level.budget = 1;
+    winBySwap(level);
+    ASSERT_EQ(layer_->getMovesLeft(), 0);
+    seconds(2.4f);
+    EXPECT_FALSE(won()) << "the announcement stands for 2.5 s";
+    EXPECT_FALSE(dialogOpen(vimo_StarScene::kVictoryTag));
+    ASSERT_TRUE(runUntil([&] { return won(); }, 1.0f));
+    EXPECT_TRUE(layer_->getBonusSprites().empty()) << "no budget, no star";
+    EXPECT_TRUE(dialogOpen(vimo_StarScene::kVictoryTag));
+    EXPECT_EQ(specialsOnBoard(), 0);
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameFinished());
+    EXPECT_TRUE(layer_->isPaused()) << "the level stays frozen under the win screen";
+}
+
+// One star per move left, as long as there are pieces to take them; the rest is dropped.
+TEST_F(WinTest, EachMoveLeftSendsOneStarToAnOrdinaryPiece) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int r1, c1, r2, c2;
+        int budget;
+        int expectedStars;
+    };
+    const Case cases[] = {
+        {"three moves, a full board", WinLevel{}.rows, 2, 2, 2, 3, 4, 3},
+        {"eight moves, five pieces", {"AACAB"}, 0, 2, 0, 3, 9, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WinLevel level;
+        level.rows = c.rows;
+        level.budget = c.budget;
+        winBySwap(level, c.r1, c.c1, c.r2, c.c2);
+        seconds(2.5f);
+        ASSERT_TRUE(runUntil([&] { return !layer_->getBonusSprites().empty(); }, 3.0f));
+        EXPECT_EQ(layer_->getMovesLeft(), 0) << "the counter is spent at once";
+        EXPECT_EQ(static_cast<int>(layer_->getBonusSprites().size()), c.expectedStars);
+        EXPECT_EQ(layer_->getPendingBonus(), c.expectedStars);
+        const int before = layer_->getScore();
+        // The last star lands (n - 1) x 0.2 + 0.4 s after the wave, the clean-up fires from n x 0.2 + 1.6 s.
+        seconds(c.expectedStars * 0.2f + 0.3f);
+        EXPECT_EQ(layer_->getPendingBonus(), 0);
+        EXPECT_EQ(layer_->getScore(), before + 300 * c.expectedStars);
+        EXPECT_EQ(specialsOnBoard(), c.expectedStars) << "every star made a row or column special";
+        for (const auto& star : layer_->getBonusSprites())
+            EXPECT_EQ(star->getParent(), nullptr) << "a landed star leaves the stage";
+        ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f)) << "the clean-up never ended";
+        EXPECT_EQ(specialsOnBoard(), 0);
+        EXPECT_TRUE(dialogOpen(vimo_StarScene::kVictoryTag));
+    }
+}
+
+// Three seconds make a star; the counter drops by five per star; up to two seconds are dropped.
+TEST_F(WinTest, SecondsLeftBecomeOneStarPerThreeSeconds) {
+    // The clock runs from the first move until the objective is found met: measure how long that is.
+    WinLevel probe;
+    probe.budgetKind = vimo_HappyLayer::kSeconds;
+    probe.budget = 40;
+    winBySwap(probe);
+    const int spent = 40 - layer_->getSecondsLeft();
+    ASSERT_GE(spent, 0);
+
+    struct Case {
+        int secondsLeft;
+        int expectedStars;
+    };
+    for (const Case& c : {Case{2, 0}, Case{5, 1}, Case{30, 10}}) {
+        SCOPED_TRACE(c.secondsLeft);
+        TearDown();
+        SetUp();
+        WinLevel level;
+        level.budgetKind = vimo_HappyLayer::kSeconds;
+        level.budget = c.secondsLeft + spent;
+        winBySwap(level);
+        ASSERT_EQ(layer_->getSecondsLeft(), c.secondsLeft);
+        std::vector<std::string> shown;
+        auto* label = layer_->getBudgetLabel();
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (shown.empty() || shown.back() != label->getString()) shown.push_back(label->getString());
+                return won();
+            },
+            40.0f));
+        EXPECT_EQ(static_cast<int>(layer_->getBonusSprites().size()), c.expectedStars);
+        EXPECT_EQ(layer_->getSecondsLeft(), 0);
+        EXPECT_EQ(shown.back(), "0");
+        if (c.expectedStars == 10) {
+            const std::vector<std::string> countdown = {"45", "40", "35", "30", "25",
+                                                        "20", "15", "10", "5",  "0"};
+            std::vector<std::string> tail(shown.end() - static_cast<long>(countdown.size()), shown.end());
+            EXPECT_EQ(tail, countdown);
+        }
+    }
+}
+
+// Specials standing on the board when the budget is spent are set off one after the other.
+TEST_F(WinTest, StandingSpecialsAreSetOffBeforeTheResult) {
+    struct Case {
+        SkillType special;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {SkillType::H, "skillH"},   {SkillType::V, "skillV"},   {SkillType::X, "skillX"},
+        {SkillType::HV, "skillHV"}, {SkillType::Bomb, nullptr}, {SkillType::Caiqiu, "caiqiu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.special));
+        TearDown();
+        SetUp();
+        WinLevel level;
+        level.budget = 1;
+        winBySwap(level);
+        ASSERT_TRUE(settle());
+        map_->getObj(0, 0)->ChangeObjSkillType(c.special);
+        map_->getObj(4, 4)->ChangeObjSkillType(SkillType::H);
+        effects();
+        seconds(3.0f);
+        EXPECT_FALSE(won()) << "the result waits for the specials";
+        ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f));
+        if (c.sound) EXPECT_GE(count(effects(), c.sound), 1);
+        EXPECT_EQ(specialsOnBoard(), 0);
+    }
+}
+
+TEST_F(WinTest, ResultIsStoredEvenWhenThisAttemptEarnedFewerStars) {
+    UserData::sharedUserData()->SetLevelStarNum(851, 3);
+    UserData::sharedUserData()->SetLevelScore(851, 99999);
+    UserData::sharedUserData()->SetUnlockLevel(860);
+    WinLevel level;
+    level.budget = 1;
+    level.mastery[0] = 100000;
+    level.mastery[1] = 200000;
+    level.mastery[2] = 300000;
+    winBySwap(level);
+    ASSERT_TRUE(runUntil([&] { return won(); }, 10.0f));
+    UserData* user = UserData::sharedUserData();
+    EXPECT_EQ(layer_->getStars(), 0);
+    EXPECT_EQ(user->GetLevelStarNum(851), 0) << "this attempt's stars replace the stored three";
+    EXPECT_EQ(user->GetLevelScore(851), layer_->getScore());
+    EXPECT_EQ(user->GetLevelHighScore(851), 99999) << "the high score stays";
+    EXPECT_EQ(user->GetUnlockLevel(), 860) << "the unlock level is never lowered";
+}
+
+TEST_F(WinTest, WinUnlocksTheLevelAndStoresTheScore) {
+    WinLevel level;
+    level.budget = 3;
+    winBySwap(level);
+    ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f));
+    UserData* user = UserData::sharedUserData();
+    EXPECT_EQ(user->GetLevelScore(851), layer_->getScore());
+    EXPECT_EQ(user->GetLevelHighScore(851), layer_->getScore());
+    EXPECT_EQ(user->GetLevelStarNum(851), layer_->getStars());
+    EXPECT_EQ(user->GetUnlockLevel(), 851);
+    const HostCall winEvent{"onEvent", {std::string("win_level"), std::string("level_id"), 851}};
+    const auto host = OpJni::drainHostCalls();
+    EXPECT_EQ(std::count(host.begin(), host.end(), winEvent), 1);
+}
+
+}  // namespace
+}  // namespace wintest
