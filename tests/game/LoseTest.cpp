@@ -1,0 +1,294 @@
+#include <string>
+
+#include "LevelFixture.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/TouchGroup.h"
+#include "level/vimo_DefeateLayer.h"
+#include "level/vimo_RebornUILayer.h"
+#include "platform/DesktopHost.h"
+#include "platform/OpJni.h"
+
+namespace leveltest {
+namespace {
+
+using engine::Settings;
+
+// Levels 802 (one move, 5000 points to reach) and 804 (12 seconds, 5000 points) are lost by any play.
+class LoseTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        DesktopHost::instance().reset();
+    }
+    void TearDown() override {
+        DesktopHost::instance().reset();
+        LevelTest::TearDown();
+    }
+
+    static void host(bool videoReady, bool haveRated) {
+        DesktopHost::instance().setAnswer("callIsVideoReady", videoReady);
+        Settings::instance().setBool("HAVE_RATE", haveRated);
+    }
+
+    // Plays the one move of level 802 and runs until the state check has found the budget spent.
+    void spendTheMove() {
+        play(802);
+        swap(2, 2, 2, 3);
+        for (int i = 0; i < 600 && layer_->getPhase() == vimo_HappyLayer::Phase::Playing; ++i) frames(1);
+        ASSERT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Losing);
+    }
+
+    // Runs until a dialog with that tag stands on the game scene layer; false after `maxSeconds`.
+    bool waitForDialog(int tag, float maxSeconds = 3) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+            if (game_->getChildByTag(tag)) return true;
+            frames(1);
+        }
+        return game_->getChildByTag(tag) != nullptr;
+    }
+
+    void loseLevel802() {
+        spendTheMove();
+        seconds(1.5f);
+        ASSERT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    }
+
+    // A finger taps the named widget of the top-most screen.
+    void tapWidget(const std::string& name) {
+        engine::Vec2 p;
+        ASSERT_TRUE(vimo_ScriptGame::widgetCentre(name, p)) << name;
+        engine::Director::instance().queueTouchBegan(p);
+        frames(1);
+        engine::Director::instance().queueTouchEnded(p);
+        frames(1);
+    }
+
+    // Tries the swaps of the board in reading order until one is played.
+    void playAnyMove() {
+        const int before = layer_->getMovesLeft();
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                for (const auto& d : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    if (layer_->getMovesLeft() != before) return;
+                    if (r + d.first > 4 || c + d.second > 4) continue;
+                    swap(r, c, r + d.first, c + d.second);
+                    frames(20);
+                    settle();
+                }
+    }
+
+    vimo_RebornUILayer* offer() { return dynamic_cast<vimo_RebornUILayer*>(game_->getChildByTag(88821)); }
+
+    engine::ui::Widget* offerWidget(const char* name) {
+        return offer() && offer()->getUiLayer() ? offer()->getUiLayer()->getWidgetByName(name) : nullptr;
+    }
+};
+
+// ------------------------------------------------------------------ what follows a loss
+
+TEST(LoseChoiceTest, ReviveOfferRatePromptOrLoseScreen) {
+    using A = vimo_HappyLayer::AfterLoss;
+    struct Case {
+        int revives;
+        bool video, rated;
+        int level;
+        double u;
+        A expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, false, false, 2, 0.99, A::ReviveOffer, "early levels never ask for a rating"},
+        {0, false, false, 3, 0.99, A::ReviveOffer, "level 3 is still early"},
+        {0, false, false, 4, 0.00, A::RatePrompt, "from level 4 without a video the rate prompt comes"},
+        {0, false, false, 7, 0.50, A::RatePrompt, "no video, not rated"},
+        {0, true, false, 7, 0.00, A::ReviveOffer, "with a video, nine times in ten the offer"},
+        {0, true, false, 7, 0.899, A::ReviveOffer, "a draw of 89 still offers"},
+        {0, true, false, 7, 0.90, A::RatePrompt, "a draw of 90 asks for the rating"},
+        {0, false, true, 7, 0.99, A::ReviveOffer, "a player who rated never gets the prompt"},
+        {1, true, true, 2, 0.00, A::LoseScreen, "one revive per attempt"},
+        {3, false, false, 7, 0.99, A::LoseScreen, "any later loss"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vimo_HappyLayer::afterLossFor(c.revives, c.video, c.rated, c.level, c.u), c.expected)
+            << c.why;
+}
+
+TEST(LoseChoiceTest, RevivePriceByRevivesMade) {
+    const int prices[][2] = {{0, 10}, {1, 10}, {2, 15}, {3, 20}, {4, 10}, {-1, 10}};
+    for (const auto& p : prices) EXPECT_EQ(vimo_RebornUILayer::priceFor(p[0]), p[1]) << p[0] << " revives";
+}
+
+TEST_F(LoseTest, FirstLossWaitsHalfASecondThenRecordsItAndOpensTheOffer) {
+    host(true, true);
+    spendTheMove();
+    seconds(0.45f);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kRebornTag), nullptr) << "the first loss waits 0.5 s";
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), 0);
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kRebornTag, 0.2f));
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kRebornTag)->getZOrder(), vimo_StarScene::kRebornZ);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), 1);
+    EXPECT_TRUE(UserData::sharedUserData()->getisGameFinished());
+    EXPECT_EQ(UserData::sharedUserData()->GetLevelScore(802), layer_->getScore());
+    EXPECT_TRUE(layer_->isPaused());
+    EXPECT_TRUE(game_->isPaused());
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+}
+
+TEST_F(LoseTest, LoseCountStopsAtNine) {
+    const int counts[][2] = {{0, 1}, {8, 9}, {9, 9}};
+    for (const auto& c : counts) {
+        SetUp();
+        host(true, true);
+        UserData::sharedUserData()->setLevelLoseTimes(802, c[0]);
+        loseLevel802();
+        EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), c[1]) << "from " << c[0];
+        TearDown();
+    }
+}
+
+TEST_F(LoseTest, UnratedPlayerWithoutVideoGetsTheRatePromptOnALaterLevel) {
+    host(false, false);
+    loseLevel802();
+    ASSERT_NE(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag)->getZOrder(), vimo_StarScene::kReviveZ);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kRebornTag), nullptr);
+    EXPECT_TRUE(Settings::instance().getBool("IS_FUHUO", false));
+}
+
+TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
+    host(true, true);
+    spendTheMove();
+    // Points that arrive while the loss waits (the last cascade's) count at the re-check.
+    layer_->showScore(5000, nullptr);
+    seconds(1);
+    EXPECT_NE(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_NE(layer_->getPhase(), vimo_HappyLayer::Phase::Losing);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kRebornTag), nullptr);
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), 0) << "no loss is recorded";
+    EXPECT_FALSE(UserData::sharedUserData()->getisGameFinished());
+}
+
+// ------------------------------------------------------------------ the revive offer
+
+TEST_F(LoseTest, BuyButtonFollowsTheCoinsAgainstThePrice) {
+    struct Case {
+        int coins;
+        bool enabled;
+    };
+    for (const Case c : {Case{9, false}, Case{10, true}, Case{50, true}}) {
+        SetUp();
+        host(true, true);
+        Settings::instance().setInt("USER_GOLD", c.coins);
+        loseLevel802();
+        ASSERT_NE(offer(), nullptr);
+        auto* price = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_321"));
+        auto* coins = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_coins"));
+        ASSERT_NE(price, nullptr);
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(price->getString(), "10");
+        EXPECT_EQ(coins->getString(), std::to_string(c.coins));
+        EXPECT_EQ(offerWidget("reborn_btn_buy")->isEnabled(), c.enabled) << c.coins << " coins";
+        TearDown();
+    }
+}
+
+TEST_F(LoseTest, FreeAndCoinsButtonsNeedAVideoOrTheOfferWall) {
+    struct Case {
+        bool video, offerWall;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SetUp();
+        host(c.video, true);
+        DesktopHost::instance().setAnswer("hasOffer", c.offerWall);
+        loseLevel802();
+        ASSERT_NE(offer(), nullptr);
+        EXPECT_TRUE(offerWidget("btn_free")->isVisible());
+        EXPECT_EQ(offerWidget("btn_free")->isEnabled(), c.video);
+        EXPECT_FALSE(offerWidget("btn_offer")->isVisible());
+        EXPECT_EQ(offerWidget("btn_coins")->isEnabled(), c.video || c.offerWall);
+        EXPECT_EQ(offerWidget("btn_add")->isVisible(), c.video || c.offerWall);
+        TearDown();
+    }
+}
+
+TEST_F(LoseTest, BoughtReviveAddsThreeMovesAndTheNextLossOpensTheLoseScreenAtOnce) {
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", 10);
+    loseLevel802();
+    const int score = layer_->getScore();
+    tapWidget("reborn_btn_buy");
+    seconds(1.5f);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 0);
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
+    EXPECT_TRUE(Settings::instance().getBool("Can_whtch_video", false));
+    EXPECT_EQ(layer_->getMovesLeft(), 3);
+    EXPECT_EQ(layer_->getScore(), score) << "the score is kept";
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
+    EXPECT_FALSE(layer_->isPaused());
+    EXPECT_FALSE(game_->isPaused());
+    EXPECT_FALSE(UserData::sharedUserData()->getisGameFinished());
+
+    // Three more moves, played until they are spent; the state check runs again.
+    for (int move = 0; move < 3 && layer_->getMovesLeft() > 0; ++move) {
+        ASSERT_TRUE(settle());
+        const int before = layer_->getMovesLeft();
+        playAnyMove();
+        ASSERT_LT(layer_->getMovesLeft(), before) << "the revived level takes swaps";
+    }
+    for (int i = 0; i < 600 && layer_->getPhase() == vimo_HappyLayer::Phase::Playing; ++i) frames(1);
+    // No half-second wait this time: the state check that finds the budget spent opens the lose screen.
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_NE(game_->getChildByTag(vimo_StarScene::kDefeateTag), nullptr);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), 2);
+}
+
+TEST_F(LoseTest, WatchedVideoRevivesOneSecondLater) {
+    host(true, true);
+    Settings::instance().setBool("VIDEO_GET_COINS", false);
+    Settings::instance().setInt("USER_GOLD", 50);
+    loseLevel802();
+    ASSERT_NE(offer(), nullptr);
+    OpJni::coinsReward(20);
+    seconds(0.9f);
+    EXPECT_NE(offer(), nullptr);
+    seconds(0.2f);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(layer_->getMovesLeft(), 3);
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 50) << "a video revive costs no coins";
+}
+
+TEST_F(LoseTest, TimedLevelReviveAddsFiveSecondsAndTheClockRunsAtOnce) {
+    host(true, true);
+    play(804);
+    swap(2, 2, 2, 3);
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kRebornTag, 16));
+    EXPECT_EQ(layer_->getSecondsLeft(), 0);
+    vimo_RebornUILayer* o = offer();
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(offerWidget("reborn_moves")->isVisible());
+    EXPECT_TRUE(offerWidget("reborn_time")->isVisible());
+    effects();
+    o->fuhuo2();
+    EXPECT_EQ(layer_->getSecondsLeft(), 5);
+    const auto requested = effects();
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "addTime"), requested.end());
+    seconds(1.05f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 4) << "the clock runs again";
+}
+
+TEST_F(LoseTest, ClosingTheOfferOpensTheLoseScreen) {
+    host(true, true);
+    loseLevel802();
+    tapWidget("btn_close");
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kDefeateTag, 1.5f));
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kDefeateTag)->getZOrder(), vimo_StarScene::kEndScreenZ);
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 0) << "refusing is no revive";
+}
+
+}  // namespace
+}  // namespace leveltest
