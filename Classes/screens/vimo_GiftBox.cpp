@@ -106,6 +106,8 @@ void vimo_GiftBox::addLayout() {
     chestY = vs.height / 2;
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
+    // Centred on the visible area, where the chest's height rule below expects the panel.
+    layout->setPosition((vs.width - 720) / 2, (vs.height - 1280) / 2);
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(kPriority);
     group->addWidget(layout);
