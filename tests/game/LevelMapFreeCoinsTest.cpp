@@ -42,6 +42,16 @@ TEST_F(LevelMapFreeCoins, CoinButtonsOfTheMapOpenTheLayerOverIt) {
     }
 }
 
+TEST_F(LevelMapFreeCoins, WithNoVideoAndNoOfferTheCoinCounterDoesNotReact) {
+    DesktopHost::instance().setAnswer("callIsVideoReady", false);
+    DesktopHost::instance().setAnswer("hasOffer", false);
+    showMap();
+    tapWidget("btn_coins");
+    seconds(0.5f);
+    EXPECT_EQ(freeCoins(), nullptr);
+    EXPECT_FALSE(map()->isBusy());
+}
+
 TEST_F(LevelMapFreeCoins, RewardButtonsAreEnabledExactlyWhenTheHostCanServeThem) {
     struct Case {
         bool video, offer;
