@@ -95,16 +95,22 @@ void vimo_MoveMode::update(float dt) {
     for (int r = 0; r < rows && !isAnimating; ++r)
         for (int c = 0; c < cols && !isAnimating; ++c)
             if (vimo_Object* p = pieceAt(r, c)) isAnimating = isBusyMoving(p);
-    // Pieces waiting at scale 0 for their deal must not be swapped.
-    canTouch = !isAnimating && !anyPieceRemoving() && shufflePool.empty();
+    // Pieces waiting at scale 0 for their deal must not be swapped. While a ground layer or an overlay
+    // is still breaking, the refill and the run scan both wait for it, so the board is not still yet: a
+    // swap begun then would lose its drag to the refill that starts when the layer is gone.
+    const bool clearing = anyCellOrOverlayClearing();
+    canTouch = !isAnimating && !clearing && !anyPieceRemoving() && shufflePool.empty();
 
-    if (!isAnimating && !anyCellOrOverlayClearing()) {
+    if (!isAnimating && !clearing) {
         tellTutorialIdle(canTouch);
         CheckAndRemoveChain();
         CheckStalemate();
         continueTutorialIfWaiting();
     }
     removeObj();
+    // The scan may just have started removals (and the breaking of the layers under them): a touch
+    // taken before the next frame would begin a drag whose swap the falling pieces then swallow.
+    if (canTouch) canTouch = !anyPieceBusy() && !anyCellOrOverlayClearing();
     isAnimating = true;
 }
 
