@@ -1,0 +1,167 @@
+#include <algorithm>
+#include <string>
+
+#include "LevelFixture.h"
+#include "data/vimo_ConfigCsvData.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/ui/Slider.h"
+#include "level/vimo_GameStop.h"
+#include "platform/DesktopHost.h"
+
+namespace leveltest {
+namespace {
+
+using engine::Settings;
+
+class PauseTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        DesktopHost::instance().reset();
+    }
+
+    // Plays the level past its objective panel and opens the pause screen with the back key.
+    void pauseLevel(int level) {
+        play(level);
+        effects();
+        engine::Director::instance().queueBackKey();
+        frames(2);
+        stop_ = dynamic_cast<vimo_GameStop*>(game_->getChildByTag(vimo_StarScene::kGameStopTag));
+        ASSERT_NE(stop_, nullptr) << "level " << level << " opens the pause screen";
+    }
+
+    void tapWidget(const std::string& name) {
+        engine::Vec2 p;
+        ASSERT_TRUE(vimo_ScriptGame::widgetCentre(name, p)) << name;
+        engine::Director::instance().queueTouchBegan(p);
+        frames(1);
+        engine::Director::instance().queueTouchEnded(p);
+        frames(1);
+    }
+
+    // A finger puts the slider's ball down at that percent and lets go.
+    void slideTo(engine::ui::Slider* slider, int percent) {
+        const engine::Size s = slider->getContentSize();
+        const engine::Vec2 p = slider->convertToWorldSpace({s.width * percent / 100.0f, s.height * 0.5f});
+        ASSERT_EQ(slider->percentAt(p), percent);
+        engine::Director::instance().queueTouchBegan(p);
+        frames(1);
+        engine::Director::instance().queueTouchEnded(p);
+        frames(1);
+    }
+
+    static int clicks(const std::vector<std::string>& list) {
+        return static_cast<int>(std::count(list.begin(), list.end(), "btnClick"));
+    }
+
+    vimo_GameStop* stop_ = nullptr;
+};
+
+TEST_F(PauseTest, OpeningLeavesTheMusicAsItWas) {
+    struct Case {
+        bool musicOn;
+        int slider;
+        int screenClicks;
+    };
+    for (const Case c : {Case{true, 87, 2}, Case{false, 13, 0}}) {
+        SetUp();
+        UserData::sharedUserData()->SetIsMusicOn(c.musicOn);
+        pauseLevel(801);
+        EXPECT_EQ(stop_->getZOrder(), vimo_StarScene::kGameStopZ);
+        EXPECT_EQ(UserData::sharedUserData()->GetIsMusicOn(), c.musicOn);
+        EXPECT_EQ(stop_->getMusicSlider()->getPercent(), c.slider);
+        EXPECT_EQ(stop_->isMusicWasOn(), c.musicOn);
+        // The pause button's own click comes first.
+        EXPECT_EQ(clicks(effects()), 1 + c.screenClicks) << "music on: " << c.musicOn;
+        EXPECT_TRUE(game_->isPaused());
+        EXPECT_TRUE(layer_->isPaused());
+        TearDown();
+    }
+}
+
+TEST_F(PauseTest, SlidersRestOnlyAtOnOrOffAndSwitchTheStoredValues) {
+    struct Case {
+        bool music;  // the music slider, else the effects slider
+        int to;
+        int rests;
+        bool on;
+    };
+    const Case cases[] = {
+        {true, 40, 13, false},  {true, 51, 87, true},  {true, 50, 13, false},
+        {false, 50, 13, false}, {false, 51, 87, true}, {false, 20, 13, false},
+    };
+    UserData::sharedUserData()->SetIsMusicOn(true);
+    UserData::sharedUserData()->SetIsSoundOn(true);
+    pauseLevel(801);
+    for (const Case& c : cases) {
+        engine::ui::Slider* slider = c.music ? stop_->getMusicSlider() : stop_->getVoiceSlider();
+        slideTo(slider, c.to);
+        EXPECT_EQ(slider->getPercent(), c.rests) << (c.music ? "music " : "effects ") << c.to;
+        const UserData* user = UserData::sharedUserData();
+        EXPECT_EQ(c.music ? user->GetIsMusicOn() : user->GetIsSoundOn(), c.on) << c.to;
+        if (c.music) EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.on) << c.to;
+    }
+}
+
+TEST_F(PauseTest, ResumeContinuesTheSameLevel) {
+    play(801);
+    swap(2, 2, 2, 3);
+    ASSERT_TRUE(settle());
+    const int moves = layer_->getMovesLeft(), score = layer_->getScore();
+    const std::string board = vimo_ScriptGame::boardJson();
+    engine::Director::instance().queueBackKey();
+    frames(2);
+    ASSERT_NE(game_->getChildByTag(vimo_StarScene::kGameStopTag), nullptr);
+    vimo_EarController::shareSoundController()->drainRequestedMusic();
+    tapWidget("btn_resume");
+    seconds(1);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kGameStopTag), nullptr);
+    EXPECT_FALSE(game_->isPaused());
+    EXPECT_FALSE(layer_->isPaused());
+    EXPECT_EQ(layer_->getMovesLeft(), moves);
+    EXPECT_EQ(layer_->getScore(), score);
+    EXPECT_EQ(vimo_ScriptGame::boardJson(), board);
+    const auto music = vimo_EarController::shareSoundController()->drainRequestedMusic();
+    EXPECT_NE(std::find(music.begin(), music.end(), 102), music.end());
+    // And play goes on.
+    swap(4, 3, 4, 4);
+    frames(20);
+    EXPECT_EQ(layer_->getMovesLeft(), moves - 1);
+}
+
+// Leaving through the pause screen goes through the loading screen; only the first levels come straight
+// back, later ones show the map (which opens the gift box). Neither records a loss.
+TEST_F(PauseTest, RestartAndMenuGoThroughTheLoadingScreen) {
+    struct Case {
+        int level;
+        const char* button;
+        const char* screen;
+        bool giftFlag;
+    };
+    const Case cases[] = {
+        {3, "btn_restart", "level", true},
+        {8, "btn_restart", "map", true},
+        {3, "btn_menu", "map", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        pauseLevel(c.level);
+        tapWidget(c.button);
+        seconds(0.8f);
+        EXPECT_EQ(vimo_ScriptGame::screen(), "loading") << c.level << " " << c.button;
+        EXPECT_EQ(vimo_ConfigCsvData::isShowGiftLayer, c.giftFlag);
+        EXPECT_FALSE(vimo_ConfigCsvData::isShowGameOrLevel);
+        seconds(2.5f);
+        EXPECT_EQ(vimo_ScriptGame::screen(), c.screen) << c.level << " " << c.button;
+        if (std::string(c.screen) == "level") {
+            ASSERT_NE(vimo_ScriptGame::runningLevel(), nullptr);
+            EXPECT_EQ(vimo_ScriptGame::runningLevel()->getLevel(), c.level);
+        }
+        EXPECT_EQ(UserData::sharedUserData()->currentLevel, c.level);
+        EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(c.level), 0);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace leveltest
