@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSession.h"
+
+// A collect level (902: three "A" in five moves) played through the real executable to its win: the
+// swap (2,2)-(2,3) collects the three, four moves are left for the end bonus, and since 902 lies above
+// the first rating level the rate prompt stands before the win screen.
+namespace {
+
+using e2e::GameSession;
+using e2e::intOf;
+using e2e::levelOf;
+using e2e::textOf;
+
+std::vector<int> dialogsOf(const rapidjson::Document& d) {
+    std::vector<int> tags;
+    if (!d.HasMember("dialogs") || !d["dialogs"].IsArray()) return tags;
+    for (const auto& t : d["dialogs"].GetArray())
+        if (t.IsInt()) tags.push_back(t.GetInt());
+    return tags;
+}
+
+int settingOf(const rapidjson::Document& d, const char* key) {
+    if (!d.HasMember("settings") || !d["settings"].HasMember(key)) return -9999;
+    const auto& v = d["settings"][key];
+    if (v.IsInt()) return v.GetInt();
+    if (v.IsBool()) return v.GetBool() ? 1 : 0;
+    return -9999;
+}
+
+int countOf(const rapidjson::Document& d, const char* list, const std::string& name) {
+    int n = 0;
+    if (!d.HasMember(list) || !d[list].IsArray()) return 0;
+    for (const auto& s : d[list].GetArray()) n += s.IsString() && name == s.GetString();
+    return n;
+}
+
+TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndGoesOnToTheNextLevel) {
+    GameSession game(902, "win_collect");
+    ASSERT_TRUE(game.started());
+    game.send("idle 20");
+    game.send("swap 2 2 2 3");
+    game.send("idle 10");
+    auto met = game.dump();
+    ASSERT_NE(levelOf(met), nullptr) << game.errors();
+    EXPECT_EQ(textOf(levelOf(met), "phase"), "completed");
+    EXPECT_EQ(intOf(levelOf(met), "moves"), 4);
+
+    // Announcement, four stars, the clean-up of their specials: well within half a minute.
+    game.send("wait 30");
+    auto result = game.dump();
+    const auto* level = levelOf(result);
+    ASSERT_NE(level, nullptr) << game.errors();
+    EXPECT_EQ(textOf(level, "phase"), "won");
+    EXPECT_EQ(intOf(level, "moves"), 0);
+    EXPECT_EQ(countOf(result, "sounds", "shock"), 4) << "one per star";
+    EXPECT_EQ(dialogsOf(result), std::vector<int>{123456}) << "the rate prompt comes first";
+    EXPECT_EQ(settingOf(result, "LEVEL_SCORE_902"), intOf(level, "score"));
+    EXPECT_EQ(settingOf(result, "LEVEL_STAR_902"), intOf(level, "stars"));
+    EXPECT_EQ(settingOf(result, "UNLOCK_LEVEL"), 902);
+    EXPECT_EQ(settingOf(result, "IS_FUHUO"), 0);
+
+    game.send("tap-widget btn_close");
+    game.send("wait 1");
+    auto win = game.dump();
+    EXPECT_EQ(dialogsOf(win), std::vector<int>{4001});
+    EXPECT_EQ(settingOf(win, "HAVE_RATE_LEVEL"), 12);
+
+    game.send("wait 3");
+    game.send("tap-widget btn_next");
+    game.send("wait 1");
+    auto after = game.dump();
+    EXPECT_EQ(textOf(&after, "screen"), "loading");
+    EXPECT_EQ(countOf(after, "sounds", "btnClick"), 1);
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+}
+
+}  // namespace
