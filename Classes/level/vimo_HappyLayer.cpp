@@ -296,6 +296,7 @@ void vimo_HappyLayer::buildCellIcons() {
         auto icon =
             vimo_LowGrid::create(-1, -1, vimo_GridCsvData::SharedGridData()->GetGridByKey(target.key));
         if (!icon) continue;
+        icon->setScale(0.6f);  // as small as the piece icons, so their count labels do not overlap
         targetBox->addChild(icon);
         icon->settargetNum(target.count);
         decorateIcon(icon, target.count, {0.8f, -0.3f}, {0.25f, -0.3f});

@@ -211,6 +211,7 @@ TEST_F(LevelScore, ClearedCellsFlyToTheirTargetAndTheRestSettleOnceItIsMet) {
     ASSERT_EQ(layer_->getCellTargetIcons().size(), 1u);
     vimo_LowGrid* icon = layer_->getCellTargetIcons()[0];
     EXPECT_EQ(icon->getKind().key(), "G");
+    EXPECT_FLOAT_EQ(icon->getScale(), 0.6f) << "cell icons stand as small as piece icons";
     EXPECT_EQ(icon->gettargetNum(), 2);
 
     layer_->RemoveGrid(map_->getGrid(1, 1));  // a plain cell is no target
