@@ -4,7 +4,6 @@
 
 #include "data/vimo_LevelJsonData.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/storage/Settings.h"
@@ -15,6 +14,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
+#include "screens/vimo_FreeGolds.h"
 
 using namespace engine;
 
@@ -203,9 +203,13 @@ void vimo_RebornUILayer::toLoseLayer() {
     scene->addChild(lose, vimo_StarScene::kEndScreenZ);
 }
 
+// The free-coins screen opens over the offer, which stays in the scene beneath it.
 void vimo_RebornUILayer::toGoldLayer() {
-    // The free-coins screen belongs to the coin screens; until it stands in the game the offer stays.
-    LOG_ONCE(LogLevel::Warning, "%s: the free-coins screen is not available, the offer stays", kLayout);
+    Scene* running = Director::instance().getRunningScene();
+    if (!running) return;
+    auto coinsScreen = vimo_FreeGolds::create();
+    coinsScreen->setTouchPriority(kPriority);
+    running->addChild(coinsScreen, kFreeGoldsZ, kFreeGoldsTag);
 }
 
 // The coins may have been spent elsewhere while the closing animation played: then nothing is bought.

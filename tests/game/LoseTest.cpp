@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <string>
 
 #include "LevelFixture.h"
+#include "data/vimo_ConfigCsvData.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "level/vimo_DefeateLayer.h"
 #include "level/vimo_RebornUILayer.h"
 #include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
+#include "screens/vimo_FreeGolds.h"
 
 namespace leveltest {
 namespace {
@@ -288,6 +292,84 @@ TEST_F(LoseTest, ClosingTheOfferOpensTheLoseScreen) {
     EXPECT_EQ(offer(), nullptr);
     EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kDefeateTag)->getZOrder(), vimo_StarScene::kEndScreenZ);
     EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 0) << "refusing is no revive";
+}
+
+TEST_F(LoseTest, CoinsButtonOpensTheFreeCoinsScreenOverTheOffer) {
+    host(true, true);
+    loseLevel802();
+    tapWidget("btn_coins");
+    seconds(1.5f);
+    engine::Node* coinsScreen = scene_->getChildByTag(vimo_RebornUILayer::kFreeGoldsTag);
+    ASSERT_NE(dynamic_cast<vimo_FreeGolds*>(coinsScreen), nullptr);
+    EXPECT_EQ(coinsScreen->getZOrder(), vimo_RebornUILayer::kFreeGoldsZ);
+    EXPECT_NE(offer(), nullptr) << "the offer stays beneath";
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+}
+
+// ------------------------------------------------------------------ the lose screen
+
+class LoseScreenTest : public LoseTest {
+protected:
+    // Loses the level and refuses the revive.
+    void toLoseScreen(int level) {
+        host(true, true);
+        play(level);
+        swap(2, 2, 2, 3);
+        ASSERT_TRUE(waitForDialog(vimo_StarScene::kRebornTag, 16));
+        seconds(1);  // the offer's opening animation
+        effects();
+        tapWidget("btn_close");
+        ASSERT_TRUE(waitForDialog(vimo_StarScene::kDefeateTag, 1.5f));
+        lose_ = dynamic_cast<vimo_DefeateLayer*>(game_->getChildByTag(vimo_StarScene::kDefeateTag));
+        ASSERT_NE(lose_, nullptr);
+    }
+    engine::ui::Widget* loseWidget(const char* name) { return lose_->getUiLayer()->getWidgetByName(name); }
+
+    vimo_DefeateLayer* lose_ = nullptr;
+};
+
+TEST_F(LoseScreenTest, SaysWhichBudgetRanOut) {
+    struct Case {
+        int level;
+        bool timed;
+    };
+    for (const Case c : {Case{802, false}, Case{804, true}}) {
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(toLoseScreen(c.level));
+        EXPECT_EQ(loseWidget("lose_time")->isVisible(), c.timed) << c.level;
+        EXPECT_EQ(loseWidget("lose_moves")->isVisible(), !c.timed) << c.level;
+        const auto requested = effects();
+        EXPECT_NE(std::find(requested.begin(), requested.end(), "lose"), requested.end());
+        TearDown();
+    }
+}
+
+TEST_F(LoseScreenTest, ButtonsAreDeafWhileBusyAndRetryGoesThroughLoading) {
+    ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));
+    tapWidget("btn_restart");
+    EXPECT_TRUE(lose_->isBusy());
+    tapWidget("btn_menu");
+    seconds(0.15f);
+    EXPECT_EQ(lose_->getChoice(), vimo_DefeateLayer::Retry) << "the second press is ignored";
+    seconds(1);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "loading");
+    EXPECT_TRUE(vimo_ConfigCsvData::isShowGiftLayer);
+    EXPECT_FALSE(vimo_ConfigCsvData::isShowGameOrLevel);
+    EXPECT_EQ(UserData::sharedUserData()->currentLevel, 802) << "a retry keeps the level";
+    const auto music = vimo_EarController::shareSoundController()->drainRequestedMusic();
+    EXPECT_NE(std::find(music.begin(), music.end(), 101), music.end());
+}
+
+TEST_F(LoseScreenTest, MusicPausedByTheScreenPlaysAgainWhenItGoes) {
+    UserData::sharedUserData()->SetIsMusicOn(true);
+    ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));
+    EXPECT_TRUE(lose_->isMusicWasOn());
+    EXPECT_FALSE(engine::AudioEngine::instance().isMusicPlaying());
+    tapWidget("btn_menu");
+    seconds(1);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "loading");
+    EXPECT_FALSE(vimo_ConfigCsvData::isShowGiftLayer);
+    EXPECT_TRUE(engine::AudioEngine::instance().isMusicPlaying());
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ protected:
         ASSERT_NE(stop_, nullptr) << "level " << level << " opens the pause screen";
     }
 
+    // The first levels teach the game and refuse the pause button while their lesson runs; here the
+    // screen is opened over the frozen level as the pause button would.
+    void pauseTutorialLevel(int level) {
+        play(level);
+        game_->PauseGame();
+        vimo_GameStop::openOn(game_);
+        frames(2);
+        stop_ = dynamic_cast<vimo_GameStop*>(game_->getChildByTag(vimo_StarScene::kGameStopTag));
+        ASSERT_NE(stop_, nullptr);
+    }
+
     void tapWidget(const std::string& name) {
         engine::Vec2 p;
         ASSERT_TRUE(vimo_ScriptGame::widgetCentre(name, p)) << name;
@@ -145,7 +156,8 @@ TEST_F(PauseTest, RestartAndMenuGoThroughTheLoadingScreen) {
     };
     for (const Case& c : cases) {
         SetUp();
-        pauseLevel(c.level);
+        ASSERT_NO_FATAL_FAILURE(pauseTutorialLevel(c.level));
+        seconds(1);  // the opening animation
         tapWidget(c.button);
         seconds(0.8f);
         EXPECT_EQ(vimo_ScriptGame::screen(), "loading") << c.level << " " << c.button;
