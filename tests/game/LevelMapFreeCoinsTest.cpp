@@ -37,7 +37,7 @@ TEST_F(LevelMapFreeCoins, CoinButtonsOfTheMapOpenTheLayerOverIt) {
         ASSERT_NE(freeCoins(), nullptr) << widget;
         EXPECT_EQ(freeCoins()->getZOrder(), 1000);
         EXPECT_EQ(freeCoins()->touchPriority(), -1280);
-        EXPECT_EQ(effects().front(), "btnClick");
+        EXPECT_EQ(count(effects(), "btnClick"), 1);
         EXPECT_NE(map(), nullptr);
     }
 }

@@ -126,7 +126,7 @@ TEST_F(LevelMap, TapOnAnEarlyLevelGoesToTheLoadingScreenALaterOneOpensTheGiftBox
         tapLevel(lock);
         frames(1);
         EXPECT_EQ(UserData::sharedUserData()->currentLevel, c.level);
-        EXPECT_EQ(effects().front(), "btnClick") << c.level;
+        EXPECT_EQ(count(effects(), "btnClick"), 1) << c.level;
         EXPECT_TRUE(vimo_ConfigCsvData::isShowGameOrLevel) << c.level;
         if (c.giftBox) {
             EXPECT_NE(giftBox(), nullptr) << c.level;
@@ -250,7 +250,7 @@ TEST_F(LevelMap, BackButtonReturnsToTheMenuWhichForgetsTheLevel) {
     ASSERT_NE(menu(), nullptr);
     EXPECT_EQ(map(), nullptr);
     EXPECT_EQ(UserData::sharedUserData()->currentLevel, 0);
-    EXPECT_EQ(effects().front(), "btnClick");
+    EXPECT_EQ(count(effects(), "btnClick"), 1);
     // So the next map scrolls to the unlock level again.
     tapWidget("btn_play");
     seconds(0.2f);
