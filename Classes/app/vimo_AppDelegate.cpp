@@ -18,6 +18,7 @@
 #include "player/UserData.h"
 #include "screens/vimo_EnterGameScene.h"
 #include "screens/vimo_LoadLayer.h"
+#include "tutorial/UINameUtil.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 using namespace engine;
@@ -77,6 +78,7 @@ vimo_AppDelegate::~vimo_AppDelegate() {
     vimo_ObjectCsvData::destroyInstance();
     vimo_GridCsvData::destroyInstance();
     vimo_AppendCsvData::destroyInstance();
+    UINameUtil::destroyInstance();
     vimo_EarController::destroyInstance();
     vimo_TutorialManager::destroyInstance();
     StringUtil::destroyInstance();
