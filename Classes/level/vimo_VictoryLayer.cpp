@@ -112,14 +112,15 @@ void vimo_VictoryLayer::wireButton(const char* name, int tag) {
         [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
 }
 
+// Read from the widget tree at rest, before the opening animation moves the panel. Our layouts place
+// a child from its parent's lower-left corner, so the button's edge is taken from the tree's own
+// transforms rather than summed from the file's offsets.
 float vimo_VictoryLayer::nativeAdPosition() const {
-    ui::Widget* nextPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_next") : nullptr;
-    if (!panel || !nextPanel || !nextButton) return 0;
+    if (!nextButton) return 0;
     const float visibleHeight = Director::instance().getVisibleSize().height;
-    const float y = panel->getPositionY() - (1280 - visibleHeight) * 0.5f +
-                    nextPanel->getPositionY() * panel->getScale() -
-                    nextButton->getContentSize().height * nextPanel->getScale() * 0.5f;
-    return y / visibleHeight;
+    const float lowerEdge = nextButton->convertToWorldSpace({0, 0}).y;
+    const Vec2 origin = convertToWorldSpace({0, 0});
+    return (lowerEdge - origin.y) / visibleHeight;
 }
 
 // ------------------------------------------------------------------ the stars

@@ -10,6 +10,7 @@
 #include "engine/ui/Widget.h"
 #include "level/vimo_ReviveLayer.h"
 #include "level/vimo_VictoryLayer.h"
+#include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
 
 namespace wintest {
@@ -29,9 +30,15 @@ class WinTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
+        DesktopHost::instance().reset();
         OpJni::drainHostCalls();
         // The rate prompt comes only where a test asks for it.
         engine::Settings::instance().setInt("HAVE_RATE_LEVEL", 1000);
+    }
+
+    void TearDown() override {
+        DesktopHost::instance().reset();
+        LevelTest::TearDown();
     }
 
     void write(const WinLevel& level) {

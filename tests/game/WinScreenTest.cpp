@@ -95,6 +95,32 @@ TEST_F(WinScreen, NextGoesThroughTheLoadingScreenTowardsTheNextLevel) {
     }
 }
 
+// The native advertisement stands under the next button: its lower edge as a share of the height.
+TEST_F(WinScreen, NativeAdIsPlacedUnderTheNextButtonWhenOneIsAvailable) {
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        TearDown();
+        SetUp();
+        DesktopHost::instance().setAnswer("usableNativeAds", available);
+        winAtOnce();
+        const auto host = OpJni::drainHostCalls();
+        ASSERT_EQ(calls(host, "showNativeAdByPostion"), available ? 1 : 0);
+        if (!available) continue;
+        auto placed = std::find_if(host.begin(), host.end(),
+                                   [](const HostCall& c) { return c.call == "showNativeAdByPostion"; });
+        ASSERT_EQ(placed->args.size(), 1u);
+        const double share = std::get<double>(placed->args[0]);
+        // The lower edge of the next button, as it stands once the screen has opened.
+        seconds(3.0f);
+        engine::ui::Widget* next = widget(winScreen()->getUiLayer(), "btn_next");
+        const float centreY = next->convertToWorldSpace({0, next->getContentSize().height * 0.5f}).y;
+        const float bottomY = next->convertToWorldSpace({0, 0}).y;
+        EXPECT_GT(bottomY, 0.0f);
+        EXPECT_LT(bottomY, centreY);
+        EXPECT_NEAR(share * 1280, bottomY, 1.0);
+    }
+}
+
 TEST_F(WinScreen, MenuGoesThroughTheLoadingScreenToTheLevelMap) {
     winAtOnce();
     UserData::sharedUserData()->setMaxLevel(900);

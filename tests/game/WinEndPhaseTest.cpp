@@ -1,0 +1,133 @@
+#include "WinFixture.h"
+#include "engine/scene/Sprite.h"
+#include "level/vimo_GameStop.h"
+
+namespace wintest {
+namespace {
+
+using engine::Settings;
+
+// A star turns the piece it lands on into a row or column special, unless the piece is already going.
+TEST_F(WinTest, LandingStarMakesASpecialOnlyOfAPieceNotYetRemoved) {
+    struct Case {
+        const char* name;
+        bool removing;
+        bool becomesSpecial;
+    };
+    const Case cases[] = {{"still standing", false, true}, {"removal begun", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WinLevel level;
+        level.budget = 1;
+        winBySwap(level);
+        ASSERT_TRUE(settle());
+        vimo_Object* piece = map_->getObj(0, 0);
+        piece->setIsRemoveing(c.removing);
+        auto star = engine::Sprite::create();
+        layer_->addChild(star.get());
+        const int before = layer_->getScore();
+        layer_->GameOverAddSkillMoveEnd(star.get(), piece);
+        const SkillType made = piece->getObjSkillType();
+        EXPECT_EQ(made == SkillType::H || made == SkillType::V, c.becomesSpecial);
+        EXPECT_EQ(made == SkillType::Normal, !c.becomesSpecial);
+        EXPECT_EQ(layer_->getScore(), before + 300) << "the star scores either way";
+        EXPECT_EQ(star->getParent(), nullptr);
+        EXPECT_EQ(layer_->getPendingBonus(), 0) << "never counts below zero";
+        piece->setIsRemoveing(false);
+    }
+}
+
+// A bomb charge would go off under the star, so its piece never receives one.
+TEST_F(WinTest, BombChargedAndUnremovablePiecesReceiveNoStar) {
+    WinLevel level;
+    level.rows = {"AACAB"};
+    level.budget = 9;
+    write(level);
+    play(level.number);
+    // Made before the swap: the charge and an unmovable special are no candidates.
+    map_->getObj(0, 4)->setObjActionType(ActionType::Zhadan);
+    swap(0, 2, 0, 3);
+    ASSERT_TRUE(runUntil([&] { return layer_->getPhase() == vimo_HappyLayer::Phase::Completed; }, 5));
+    ASSERT_TRUE(settle());
+    vimo_Object* charged = map_->getObj(0, 4);
+    ASSERT_EQ(charged->getObjActionType(), ActionType::Zhadan) << "the charged piece stayed in place";
+    ASSERT_TRUE(runUntil([&] { return !layer_->getBonusSprites().empty(); }, 4.0f));
+    EXPECT_EQ(layer_->getBonusSprites().size(), 4u) << "eight moves, four pieces without a bomb charge";
+    seconds(1.2f);
+    EXPECT_EQ(charged->getObjSkillType(), SkillType::Normal);
+}
+
+// The back key still opens the pause screen during the end bonus; the bonus goes on after resuming.
+TEST_F(WinTest, PauseDuringTheEndPhaseHoldsItUntilPlayResumes) {
+    WinLevel level;
+    level.budget = 4;
+    winBySwap(level);
+    seconds(1.0f);
+    game_->onKeyBack();
+    frames(2);
+    auto* pause = dynamic_cast<vimo_GameStop*>(game_->getChildByTag(vimo_StarScene::kGameStopTag));
+    ASSERT_NE(pause, nullptr) << "the pause screen opens over the announcement";
+    seconds(10.0f);
+    EXPECT_TRUE(layer_->getBonusSprites().empty()) << "no star leaves while the level is paused";
+    EXPECT_FALSE(won());
+    pause->onResume(nullptr);
+    ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f));
+    EXPECT_EQ(layer_->getBonusSprites().size(), 3u);
+    EXPECT_NE(winScreen(), nullptr);
+}
+
+// After a loss the same prompt offers a revive for rating the game.
+class ReviveMode : public WinTest {
+protected:
+    // Spends the only move on a run without any "A": the level is lost and, for a player who has not
+    // rated the game and has no video, the prompt opens in its revive mode.
+    void loseToThePrompt() {
+        DesktopHost::instance().setAnswer("callIsVideoReady", false);
+        WinLevel level;
+        level.budget = 1;
+        write(level);
+        play(level.number);
+        swap(4, 3, 4, 4);
+        ASSERT_TRUE(runUntil([&] { return ratePrompt() != nullptr; }, 10.0f))
+            << "no rate prompt after the loss";
+        ASSERT_TRUE(vimo_ReviveLayer::isReviveMode());
+    }
+};
+
+TEST_F(ReviveMode, PromptShowsTheReviveImage) {
+    loseToThePrompt();
+    engine::ui::TouchGroup* ui = ratePrompt()->getUiLayer();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->getWidgetByName("Image_fuhuo")->isVisible());
+    EXPECT_FALSE(ui->getWidgetByName("Image_rate")->isVisible());
+}
+
+TEST_F(ReviveMode, RatingRevivesTheLevelOneSecondLater) {
+    loseToThePrompt();
+    tapWidget(ratePrompt()->getUiLayer()->getWidgetByName("btn_rate"));
+    seconds(0.8f);
+    EXPECT_NE(ratePrompt(), nullptr);
+    seconds(0.4f);
+    EXPECT_EQ(ratePrompt(), nullptr);
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", 0), 1);
+    EXPECT_TRUE(Settings::instance().getBool("HAVE_RATE", false));
+    EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", 0), 2000);
+    EXPECT_GT(layer_->getMovesLeft(), 0) << "the revive gives moves back";
+    EXPECT_FALSE(dialogOpen(vimo_StarScene::kDefeateTag));
+}
+
+TEST_F(ReviveMode, ClosingOpensTheLoseScreen) {
+    loseToThePrompt();
+    tapWidget(ratePrompt()->getUiLayer()->getWidgetByName("btn_close"));
+    seconds(0.2f);
+    EXPECT_EQ(ratePrompt(), nullptr);
+    EXPECT_TRUE(dialogOpen(vimo_StarScene::kDefeateTag));
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", 0), 0);
+    EXPECT_FALSE(Settings::instance().getBool("HAVE_RATE", false));
+    EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", 0), 2000);
+}
+
+}  // namespace
+}  // namespace wintest
