@@ -85,7 +85,9 @@ void vimo_StarScene::gameStart() {
     scheduleUpdate();
     if (happyLayer) happyLayer->gameStarted();
     vimo_TutorialManager* tutorial = vimo_TutorialManager::getInstance();
+    tutorial->InitTutorialData(level);
     tutorial->setgameScene(this);
+    tutorial->startTutorial();
 }
 
 void vimo_StarScene::onEnter() {

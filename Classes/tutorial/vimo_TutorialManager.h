@@ -2,16 +2,38 @@
 
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 class vimo_StarScene;
+namespace engine {
+class Layer;
+class MenuItem;
+class Node;
+}  // namespace engine
 
-// The tutorial index ("vimo_GameJSON/tutorial.json"), read at first use, and the tutorial state the
-// board and the swap mode consult. Running scripted steps is not built yet: with no script loaded,
-// doTutorial and resetGridsZOrder do nothing, which is their behaviour for a level without a tutorial.
+// The tutorial index and style ("vimo_GameJSON/tutorial.json"), read at first use, and the runner of a
+// level's script ("vimo_GameJSON/tutorial_%04d.json"): tap pages (vimo_GuideLayer) and board steps (the
+// board darkened except for chosen cells, the pieces outside them frozen, a hand showing the swap and a
+// hint panel). The board, the swap mode and the level layer consult its state.
 class vimo_TutorialManager : public engine::Ref {
 public:
+    static constexpr int kTapPageTag = 999;
+    static constexpr int kTapPageZ = 2000;
+    static constexpr int kOverlayZ = 20000;
+    static constexpr int kHandTag = 1234567;
+    static constexpr int kHandZ = 20005;
+    static constexpr int kHintPanelTag = 123;
+    static constexpr int kSkipMenuZ = 100;
+    static constexpr int kShownCellZ = 20000;
+    static constexpr int kShownPieceZ = 20001;
+    static constexpr int kShownOverlayZ = 20002;
+    static constexpr int kRestingPieceZ = 1000;
+    static constexpr int kRestingOverlayZ = 2000;
+
     static vimo_TutorialManager* getInstance();
     // Ends the singleton (application exit, tests); the next getInstance() reads the index again.
     static void destroyInstance();
@@ -19,11 +41,30 @@ public:
     bool isHasToutorial(int level) const;
     const std::vector<int>& getTutorialLevels() const { return tutorialLevels; }
 
+    // Level start, in this order: InitTutorialData, setgameScene, startTutorial.
+    void InitTutorialData(int level);
+    void startTutorial();
+    // Plays the next step of the script (or ends the tutorial after the last one).
+    void doTutorial();
     // True when no tutorial is running.
     bool isTutorialEnd() const;
     bool isPauseTrue() const { return pauseTrue; }
-    void doTutorial();
+    // While the cascade after the tutorial move runs: the hand and the hint panel go, the cells sink back.
     void resetGridsZOrder();
+    // Handler of the skip button: the remaining steps are never shown.
+    void skipTutorial(engine::MenuItem* sender);
+    // A closing tap page says so before it asks for the next step.
+    void setTapPageShown(bool shown) { tapPageShown = shown; }
+    bool isTapPageShown() const { return tapPageShown; }
+    int getStepIndex() const { return stepIndex; }
+    bool isStepActive() const { return stepActive; }
+    engine::Layer* getOverlayLayer() const { return overlayLayer.get(); }
+    const rapidjson::Document& getStyleDocument() const { return styleDocument; }
+
+    // Rectangles the tap pages point at, in board coordinates; (0, 0, 0, 0) when there is no such piece.
+    engine::Rect getTutorialGridPos(int row, int col) const;
+    engine::Rect getTutorialBombPos() const;
+    engine::Rect getTutorialClockPos() const;
 
     bool getIsTutorial() const { return isTutorial; }
     void setIsTutorial(bool v) { isTutorial = v; }
@@ -46,6 +87,22 @@ private:
     vimo_TutorialManager() = default;
     void Init();
 
+    const rapidjson::Value* stepAt(int n) const;  // 1-based; nullptr outside the script
+    int stepCount() const;
+    bool stepHas(int n, const char* member) const;
+    void clearBoardStep();
+    void endTutorial();
+    void showTapPage(const rapidjson::Value& step);
+    void doDisableGameObj(const rapidjson::Value& step);
+    void doHideOverLay(const rapidjson::Value& step);
+    void showTutorialPic(engine::Node* panel, const rapidjson::Value& hint);
+    engine::RefPtr<engine::Node> initTutorialPic(const rapidjson::Value& grid, int rows, int cols,
+                                                 engine::Size box) const;
+    void resetTutorialSetting();
+    void showFinger(engine::Vec2 p0, engine::Vec2 p1);
+    void removeFinger();
+    engine::Rect chargedPieceRect(int actionType) const;
+
     bool isTutorial = false;
     int tutorialLevel = 0;
     vimo_StarScene* gameScene = nullptr;
@@ -56,7 +113,10 @@ private:
     bool isTimeToTutorial = false;
     int stepIndex = 0;
     bool pauseTrue = true;
+    engine::RefPtr<engine::Layer> overlayLayer;
     bool stepActive = false;
+    rapidjson::Document stepDocument;
+    rapidjson::Document styleDocument;
     bool tapPageShown = false;
     std::vector<int> tutorialLevels;
 };
