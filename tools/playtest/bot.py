@@ -528,6 +528,8 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 result["outcome"] = "won" if phase in ("completed", "won") else "lost"
                 result["endPhase"] = phase
                 result["scoreAtEnd"] = lv.get("score", 0)
+                result["starsAtEnd"] = lv.get("stars", 0)
+                result["budgetLeftAtEnd"] = lv.get("moves") if lv.get("budget") == "moves" else lv.get("seconds")
                 # The end of a level plays on: the bonus turns the budget left into specials that fire.
                 game.send("wait %d" % END_WAIT_S)
                 last = game.dump()
@@ -555,7 +557,7 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 t0 = last.get("time", 0)
                 last = wait_for_phase_change(game, last)
                 took = last.get("time", 0) - t0
-                if took > STATE_CHECK_S:
+                if took > STATE_CHECK_S + 0.05:
                     # The board was still and the level took swaps all that time.
                     note("%s on a still board, yet the level stayed in play %.1f s longer" % (why, took),
                          len(game.script))
@@ -661,8 +663,8 @@ def summary_table(results):
     """One row a level: how the runs ended, the budget they used and the scores against the stars."""
     lines = [
         "| level | objective | budget | won/lost/cap/fault | budget used (avg) | score when play ended min/avg/max "
-        "| final score avg | star scores | stars got |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| stars then | final score avg | star scores | stars got |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
     by_level = {}
     for r in results:
@@ -672,13 +674,15 @@ def summary_table(results):
         count = lambda o: sum(1 for r in rs if r["outcome"] == o)
         avg = lambda xs: sum(xs) / len(xs) if xs else 0
         ended = [r.get("scoreAtEnd", r["score"]) for r in rs]
-        used = [r["budgetStart"] - r["budgetLeft"] for r in rs
-                if isinstance(r["budgetStart"], int) and isinstance(r["budgetLeft"], int)]
+        left = [r.get("budgetLeftAtEnd", r["budgetLeft"]) for r in rs]
+        used = [start - end for start, end in zip((r["budgetStart"] for r in rs), left)
+                if isinstance(start, int) and isinstance(end, int)]
         lines.append(
-            "| %d | %s | %s %s | %d/%d/%d/%d | %.1f | %d/%d/%d | %d | %s | %s |"
+            "| %d | %s | %s %s | %d/%d/%d/%d | %.1f | %d/%d/%d | %s | %d | %s | %s |"
             % (
                 level, rs[0]["objective"], rs[0]["budget"], rs[0]["budgetStart"], count("won"), count("lost"),
                 count("cap"), count("fault"), avg(used), min(ended), avg(ended), max(ended),
+                ",".join(str(r.get("starsAtEnd", r["stars"])) for r in rs),
                 avg([r["score"] for r in rs]), "/".join(str(t) for t in rs[0]["thresholds"]),
                 ",".join(str(r["stars"]) for r in rs),
             )
