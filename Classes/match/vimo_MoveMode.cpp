@@ -9,6 +9,7 @@
 #include "board/vimo_Object.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveSearch.h"
 #include "platform/vimo_EarController.h"
@@ -39,6 +40,15 @@ bool levelFinished() {
 }
 bool objectiveReached() {
     return UserData::sharedUserData()->getisGameCompleted();
+}
+
+// The level's objective is met, though its state check (on its own half-second beat) has not yet ended
+// play. The moves or seconds left from here on belong to the end bonus: a swap taken in that wait would
+// spend one of them on nothing, so the board takes none.
+bool objectiveMetAwaitingEnd(const vimo_Map* map) {
+    vimo_StarScene* scene = map ? map->getGameScene() : nullptr;
+    vimo_HappyLayer* layer = scene ? scene->getHappyLayer() : nullptr;
+    return layer && layer->isObjectiveMet();
 }
 
 }  // namespace
@@ -99,7 +109,8 @@ void vimo_MoveMode::update(float dt) {
     // is still breaking, the refill and the run scan both wait for it, so the board is not still yet: a
     // swap begun then would lose its drag to the refill that starts when the layer is gone.
     const bool clearing = anyCellOrOverlayClearing();
-    canTouch = !isAnimating && !clearing && !anyPieceRemoving() && shufflePool.empty();
+    canTouch = !isAnimating && !clearing && !anyPieceRemoving() && shufflePool.empty() &&
+               !objectiveMetAwaitingEnd(map);
 
     if (!isAnimating && !clearing) {
         tellTutorialIdle(canTouch);
