@@ -44,5 +44,11 @@ int main(int argc, char** argv) {
 #endif
     hooks.makeHost = [] { return std::make_unique<vimo_GameScriptHost>(); };
     hooks.shutdown = [&app] { app.reset(); };
+    hooks.enterBackground = [&app] {
+        if (app) app->applicationDidEnterBackground();
+    };
+    hooks.enterForeground = [&app] {
+        if (app) app->applicationWillEnterForeground();
+    };
     return engine::runApp(argc, argv, hooks);
 }

@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/platform/SdlBackgroundWatch.h"
 #include "engine/platform/SdlPlatform.h"
 #endif
 
@@ -117,10 +118,13 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     std::string error;
     if (!launch(o, hooks, error)) return failWith(error);
     Director& d = Director::instance();
+    SdlBackgroundWatch away(hooks.enterBackground, hooks.enterForeground);
+    away.attach();
     RealClock clock;
     d.setClock(&clock);
     double last = clock.now();
     while (platform.pumpEvents()) {
+        away.deliver();
         if (runner && !runner->beforeFrame()) break;
         double interval = d.getFrameInterval();
         double now = clock.now();
@@ -134,6 +138,7 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         platform.present();
     }
     d.setClock(nullptr);
+    away.detach();
     int status = finish(runner, hooks);
     AudioEngine::install(nullptr);
     return status;

@@ -24,6 +24,10 @@ struct AppHooks {
     std::function<int(const CommandLineOptions&)> validate;
     // Tear-down before exit (the game's singletons, in its order).
     std::function<void()> shutdown;
+    // The app went to the background (window minimised, or sent away by the system) and came back to
+    // the foreground. Called on the main thread between frames, once per change, by the windowed loop.
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
 };
 
 // The whole vimo executable: options, asset root, data folder, seed, platform (window, headless,
