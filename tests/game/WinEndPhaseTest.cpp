@@ -1,5 +1,6 @@
 #include "WinFixture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/TextAtlas.h"
 #include "level/vimo_GameStop.h"
 
 namespace wintest {
@@ -57,6 +58,33 @@ TEST_F(WinTest, BombChargedAndUnremovablePiecesReceiveNoStar) {
     EXPECT_EQ(layer_->getBonusSprites().size(), 4u) << "eight moves, four pieces without a bomb charge";
     seconds(1.2f);
     EXPECT_EQ(charged->getObjSkillType(), SkillType::Normal);
+}
+
+// A star on a time-charged piece sets the charge off, and the seconds it brings are looked at again.
+TEST_F(WinTest, StarOnATimeChargedPieceBringsSecondsBackForAnotherLook) {
+    WinLevel level;
+    level.rows = {"AACAB"};
+    level.timeCharged = {{0, 4}};
+    level.budgetKind = vimo_HappyLayer::kSeconds;
+    level.budget = 40;
+    write(level);
+    play(level.number);
+    swap(0, 2, 0, 3);
+    ASSERT_TRUE(runUntil([&] { return layer_->getPhase() == vimo_HappyLayer::Phase::Completed; }, 5));
+    ASSERT_GE(layer_->getSecondsLeft(), 15) << "enough seconds for a star on each of the five pieces";
+    ASSERT_EQ(map_->getObj(0, 4)->getObjActionType(), ActionType::Jiashi);
+    ASSERT_TRUE(runUntil([&] { return !layer_->getBonusSprites().empty(); }, 4.0f));
+    EXPECT_EQ(layer_->getSecondsLeft(), 0);
+    ASSERT_EQ(layer_->getBonusSprites().size(), 5u);
+    ASSERT_TRUE(runUntil([&] { return layer_->getSecondsLeft() > 0; }, 3.0f)) << "the charge brought no time";
+    // Two seconds at once and two more when the charge's bubble reaches the counter.
+    seconds(1.0f);
+    EXPECT_EQ(layer_->getSecondsLeft(), 4);
+    ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f));
+    EXPECT_EQ(layer_->getSecondsLeft(), 0);
+    EXPECT_EQ(layer_->getBudgetLabel()->getString(), "0");
+    // The charged piece's own removal in the clean-up may bring its seconds again: at least one more star.
+    EXPECT_GT(layer_->getBonusSprites().size(), 5u) << "a further wave for the four seconds";
 }
 
 // The back key still opens the pause screen during the end bonus; the bonus goes on after resuming.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -23,6 +24,8 @@ struct WinLevel {
     int budget = 5;
     std::vector<std::string> rows = {"DFBED", "EDFDE", "AACAF", "EBDBF", "ECFFC"};
     int mastery[3] = {30, 60, 90};
+    // Cells whose piece carries an add-time charge.
+    std::vector<std::pair<int, int>> timeCharged;
 };
 
 // Level play through the real scene, board and frame loop, up to the win and its screens.
@@ -48,7 +51,11 @@ protected:
             for (size_t c = 0; c < level.rows[r].size(); ++c) {
                 const char* sep = c ? "," : "";
                 t += std::string(sep) + "\"X\"";
-                p += std::string(sep) + "\"" + level.rows[r][c] + "\"";
+                const bool charged =
+                    std::find(level.timeCharged.begin(), level.timeCharged.end(),
+                              std::pair<int, int>(static_cast<int>(r), static_cast<int>(c))) !=
+                    level.timeCharged.end();
+                p += std::string(sep) + "\"" + level.rows[r][c] + (charged ? "#T" : "") + "\"";
                 s += std::string(sep) + "\"@\"";
             }
             const char* sep = r ? "," : "";
