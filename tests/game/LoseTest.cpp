@@ -306,6 +306,32 @@ TEST_F(LoseTest, CoinsButtonOpensTheFreeCoinsScreenOverTheOffer) {
     EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
 }
 
+TEST_F(LoseTest, CoinsSpentBeforeTheOfferClosedBuyNothing) {
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", 10);
+    loseLevel802();
+    tapWidget("reborn_btn_buy");
+    // The coins go elsewhere while the offer's closing animation plays.
+    Settings::instance().setInt("USER_GOLD", 5);
+    seconds(1.5f);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 5);
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 0);
+    EXPECT_EQ(layer_->getMovesLeft(), 0);
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_NE(offer(), nullptr);
+}
+
+TEST_F(LoseTest, CoinsThatArriveRefreshTheOpenOffer) {
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", 3);
+    loseLevel802();
+    ASSERT_FALSE(offerWidget("reborn_btn_buy")->isEnabled());
+    Settings::instance().setInt("USER_GOLD", 23);
+    layer_->refreshGold();
+    EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_coins"))->getString(), "23");
+    EXPECT_TRUE(offerWidget("reborn_btn_buy")->isEnabled());
+}
+
 // ------------------------------------------------------------------ the lose screen
 
 class LoseScreenTest : public LoseTest {

@@ -19,6 +19,10 @@ protected:
         LevelTest::SetUp();
         DesktopHost::instance().reset();
     }
+    void TearDown() override {
+        DesktopHost::instance().reset();
+        LevelTest::TearDown();
+    }
 
     // Plays the level past its objective panel and opens the pause screen with the back key.
     void pauseLevel(int level) {
@@ -88,6 +92,24 @@ TEST_F(PauseTest, OpeningLeavesTheMusicAsItWas) {
         EXPECT_TRUE(layer_->isPaused());
         TearDown();
     }
+}
+
+TEST_F(PauseTest, TellsTheHostOfThePauseAroundItsNativeAdvertisement) {
+    DesktopHost::instance().setAnswer("usableNativeAds", true);
+    play(801);
+    DesktopHost::instance().drainCalls();
+    engine::Director::instance().queueBackKey();
+    frames(2);
+    std::vector<std::string> names;
+    for (const HostCall& call : DesktopHost::instance().drainCalls()) names.push_back(call.call);
+    const std::vector<std::string> expected = {"callShowInterstitial", "onEvent", "usableNativeAds",
+                                               "showNativeAdByPostion", "callShowInterstitialByAfter"};
+    EXPECT_EQ(names, expected);
+    tapWidget("btn_resume");
+    seconds(1);
+    names.clear();
+    for (const HostCall& call : DesktopHost::instance().drainCalls()) names.push_back(call.call);
+    EXPECT_NE(std::find(names.begin(), names.end(), "concealNativeAd"), names.end()) << "resume hides the ad";
 }
 
 TEST_F(PauseTest, SlidersRestOnlyAtOnOrOffAndSwitchTheStoredValues) {
