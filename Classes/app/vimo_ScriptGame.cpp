@@ -225,6 +225,14 @@ std::string vimo_ScriptGame::boardJson() {
         const vimo_Append* overlay = map->getAppend(r, c);
         return overlay ? overlay->getKind().key() : std::string();
     });
+    // A tutorial step freezes the pieces outside its pair; a tap page covers the board until tapped.
+    w.Key("frozen");
+    writeGrid(w, map, [map](int r, int c) {
+        const vimo_Object* piece = map->getObj(r, c);
+        return piece && !piece->getIsEnabeled() ? std::string("1") : std::string();
+    });
+    w.Key("tapPage");
+    w.Bool(scene->getChildByTag(vimo_StarScene::kTutorialOverlayTag) != nullptr);
     w.EndObject();
     return finish(buffer);
 }

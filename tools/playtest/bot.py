@@ -143,6 +143,8 @@ class Board:
         self.cells = dump_board["cells"]
         self.overlays = dump_board["overlays"]
         self.pieces = [[parse_piece(p) for p in row] for row in dump_board["pieces"]]
+        # A tutorial step freezes every piece but the pair it teaches.
+        self.frozen = dump_board.get("frozen") or [[""] * self.cols for _ in range(self.rows)]
 
     def inside(self, r, c):
         return 0 <= r < self.rows and 0 <= c < self.cols
@@ -152,6 +154,8 @@ class Board:
 
     def can_move(self, r, c):
         p = self.pieces[r][c]
+        if self.frozen[r][c]:
+            return False
         return p is not None and self.t.overlay_swappable(self.overlays[r][c]) and self.t.swappable(p[0])
 
     def run_through(self, pieces, r, c, dr, dc):
@@ -564,6 +568,11 @@ def play(vimo, assets, level, seed, strategy="greedy", max_moves=150, keep_dir=N
                 if (last.get("level") or {}).get("phase") == "playing":
                     fault("%s (%s) but the level stays in play %.0f s later" % (why, progress(lv), LEVEL_END_WAIT_S))
                     break
+                continue
+            if last["board"].get("tapPage"):
+                # A tutorial page takes the next touch and turns; the board is played once it closes.
+                game.send("tap 360 640")
+                last = idle_dump(game)
                 continue
             board = Board(last["board"], tables)
             swaps = board.legal_swaps()
