@@ -128,12 +128,22 @@ TEST_F(WinTest, StandingSpecialsAreSetOffBeforeTheResult) {
         winBySwap(level);
         ASSERT_TRUE(settle());
         map_->getObj(0, 0)->ChangeObjSkillType(c.special);
-        map_->getObj(4, 4)->ChangeObjSkillType(SkillType::H);
+        // Out of reach of the first one's explosion, unless a colour ball picks its colour.
+        map_->getObj(4, 2)->ChangeObjSkillType(SkillType::H);
         effects();
-        seconds(3.0f);
+        auto firstGone = [&] {
+            vimo_Object* p = map_->getObj(0, 0);
+            return !p || p->getIsRemoveing() || p->getObjSkillType() == SkillType::Normal;
+        };
+        ASSERT_TRUE(runUntil(firstGone, 5.0f)) << "the first special in board order was never set off";
+        if (c.special != SkillType::Caiqiu) {
+            EXPECT_EQ(map_->getObj(4, 2)->getObjSkillType(), SkillType::H) << "one special per firing";
+        }
         EXPECT_FALSE(won()) << "the result waits for the specials";
         ASSERT_TRUE(runUntil([&] { return won(); }, 30.0f));
-        if (c.sound) EXPECT_GE(count(effects(), c.sound), 1);
+        if (c.sound) {
+            EXPECT_GE(count(effects(), c.sound), 1);
+        }
         EXPECT_EQ(specialsOnBoard(), 0);
     }
 }
