@@ -183,7 +183,9 @@ void vimo_DefeateLayer::onMenu(Node*) {
 }
 
 void vimo_DefeateLayer::onExit() {
+    // Both callbacks hold the screen; letting them go lets it be freed.
     removeCallback = nullptr;
+    addCallback = nullptr;
     if (musicWasOn) AudioEngine::instance().resumeMusic();
     Layer::onExit();
 }
