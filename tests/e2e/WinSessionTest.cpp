@@ -78,4 +78,43 @@ TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndGoesOnToTheNex
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
+int hostCallsNamed(const rapidjson::Document& d, const std::string& name) {
+    int n = 0;
+    if (!d.HasMember("host") || !d["host"].IsArray()) return 0;
+    for (const auto& c : d["host"].GetArray()) n += c.HasMember("call") && name == c["call"].GetString();
+    return n;
+}
+
+TEST(WinSession, RatingFromThePromptThenTheMenuButtonLeadsBackToTheLevelMap) {
+    GameSession game(901, "win_rate_menu");
+    ASSERT_TRUE(game.started());
+    game.send("idle 20");
+    game.send("swap 2 2 2 3");
+    game.send("wait 20");
+    auto result = game.dump();
+    ASSERT_NE(levelOf(result), nullptr) << game.errors();
+    ASSERT_EQ(textOf(levelOf(result), "phase"), "won");
+    ASSERT_EQ(dialogsOf(result), std::vector<int>{123456});
+
+    game.send("tap-widget btn_rate");
+    game.send("wait 0.5");
+    auto rated = game.dump();
+    EXPECT_EQ(hostCallsNamed(rated, "callViewInMarket"), 1);
+    EXPECT_EQ(dialogsOf(rated), std::vector<int>{123456}) << "the prompt waits a second";
+    game.send("wait 0.7");
+    auto win = game.dump();
+    EXPECT_EQ(dialogsOf(win), std::vector<int>{4001});
+    EXPECT_EQ(settingOf(win, "HAVE_RATE"), 1);
+
+    game.send("wait 3");
+    game.send("tap-widget btn_menu");
+    game.send("wait 0.6");
+    auto leaving = game.dump();
+    EXPECT_EQ(textOf(&leaving, "screen"), "loading");
+    game.send("wait 2");
+    auto map = game.dump();
+    EXPECT_EQ(textOf(&map, "screen"), "map");
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+}
+
 }  // namespace
