@@ -41,7 +41,7 @@ STATE_CHECK_S = 0.5
 # Swaps refused one after the other before the bot calls the board stuck.
 MAX_REFUSALS = 3
 # Game seconds watched after the level leaves play.
-END_WAIT_S = 20
+END_WAIT_S = 60
 LEVEL_END_PHASES = ("completed", "losing", "won", "lost")
 
 
