@@ -210,6 +210,20 @@ void vimo_RebornUILayer::toGoldLayer() {
     auto coinsScreen = vimo_FreeGolds::create();
     coinsScreen->setTouchPriority(kPriority);
     running->addChild(coinsScreen, kFreeGoldsZ, kFreeGoldsTag);
+    // The closing animation has hidden the offer; without it the player would face a dark, frozen
+    // level with nothing to press once the coins screen closes. So it comes back then, with the
+    // coins the player may have earned.
+    RefPtr<Node> watched(coinsScreen.get());
+    schedule("coinsScreenClosed", [this, watched](float) {
+        if (watched->getParent()) return;
+        unschedule("coinsScreenClosed");
+        showAgain();
+    });
+}
+
+void vimo_RebornUILayer::showAgain() {
+    refeshGold();
+    if (uiLayer) ui::UIAnimationManager::instance().play(kLayout, "Add");
 }
 
 // The coins may have been spent elsewhere while the closing animation played: then nothing is bought.

@@ -50,6 +50,8 @@ public:
     void callvedioCallFunc();
     void toLoseLayer();
     void toGoldLayer();
+    // Shows the offer again after the free-coins screen has closed over it.
+    void showAgain();
     void mainBtCallback(engine::ui::Widget* sender, engine::ui::TouchEventType type);
 
     // Read-outs for tests and screenshots.

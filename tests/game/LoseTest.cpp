@@ -294,7 +294,7 @@ TEST_F(LoseTest, ClosingTheOfferOpensTheLoseScreen) {
     EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 0) << "refusing is no revive";
 }
 
-TEST_F(LoseTest, CoinsButtonOpensTheFreeCoinsScreenOverTheOffer) {
+TEST_F(LoseTest, CoinsButtonOpensTheFreeCoinsScreenOverTheOfferWhichComesBackAfterIt) {
     host(true, true);
     loseLevel802();
     tapWidget("btn_coins");
@@ -304,6 +304,20 @@ TEST_F(LoseTest, CoinsButtonOpensTheFreeCoinsScreenOverTheOffer) {
     EXPECT_EQ(coinsScreen->getZOrder(), vimo_RebornUILayer::kFreeGoldsZ);
     EXPECT_NE(offer(), nullptr) << "the offer stays beneath";
     EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+
+    // Coins earned there, the coins screen closes: the offer comes back and sells the revive.
+    Settings::instance().setInt("USER_GOLD", 10);
+    static_cast<vimo_FreeGolds*>(coinsScreen)->removecallBack();
+    seconds(1.5f);
+    ASSERT_EQ(scene_->getChildByTag(vimo_RebornUILayer::kFreeGoldsTag), nullptr);
+    EXPECT_FLOAT_EQ(offerWidget("reborn_panel")->getScaleY(), 1.0f) << "the offer is shown again";
+    EXPECT_EQ(offerWidget("reborn_panel")->getOpacity(), 255);
+    EXPECT_TRUE(offerWidget("reborn_btn_buy")->isEnabled());
+    tapWidget("reborn_btn_buy");
+    seconds(1.5f);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(layer_->getMovesLeft(), 3);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 0);
 }
 
 TEST_F(LoseTest, CoinsSpentBeforeTheOfferClosedBuyNothing) {
