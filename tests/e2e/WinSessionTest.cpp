@@ -38,7 +38,7 @@ int countOf(const rapidjson::Document& d, const char* list, const std::string& n
     return n;
 }
 
-TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndGoesOnToTheNextLevel) {
+TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndLeavesThroughTheLoadingScreen) {
     GameSession game(902, "win_collect");
     ASSERT_TRUE(game.started());
     game.send("idle 20");
@@ -75,6 +75,10 @@ TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndGoesOnToTheNex
     auto after = game.dump();
     EXPECT_EQ(textOf(&after, "screen"), "loading");
     EXPECT_EQ(countOf(after, "sounds", "btnClick"), 1);
+    // A level above five goes on by the level map, which offers the gift box first.
+    game.send("wait 2");
+    auto map = game.dump();
+    EXPECT_EQ(textOf(&map, "screen"), "map");
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
