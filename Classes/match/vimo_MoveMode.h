@@ -51,6 +51,8 @@ public:
     void playTipsAnim(std::vector<vimo_Object*> pieces);
 
     // ---- state read by the board, the level layer and tests
+    // A new swap may begin: nothing moves, nothing is being removed or breaking (pieces, ground layers,
+    // overlays), no deal is pending, and the level's objective is not already met.
     bool getCanTouch() const { return canTouch; }
     bool getIsAnimating() const { return isAnimating; }
     bool getIsTouching() const { return isTouching; }
