@@ -87,12 +87,16 @@ TEST_F(WinTest, StarOnATimeChargedPieceBringsSecondsBackForAnotherLook) {
     EXPECT_GT(layer_->getBonusSprites().size(), 5u) << "a further wave for the four seconds";
 }
 
-// The back key still opens the pause screen during the end bonus; the bonus goes on after resuming.
+// The pause button does nothing once the level is won, but the back key still opens the pause screen; the
+// bonus goes on after resuming.
 TEST_F(WinTest, PauseDuringTheEndPhaseHoldsItUntilPlayResumes) {
     WinLevel level;
     level.budget = 4;
     winBySwap(level);
     seconds(1.0f);
+    layer_->menuCallback(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    frames(2);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kGameStopTag), nullptr) << "the pause button is inert";
     game_->onKeyBack();
     frames(2);
     auto* pause = dynamic_cast<vimo_GameStop*>(game_->getChildByTag(vimo_StarScene::kGameStopTag));
