@@ -384,6 +384,38 @@ TEST_F(LoseScreenTest, SaysWhichBudgetRanOut) {
     }
 }
 
+TEST_F(LoseScreenTest, InterstitialComesHalfASecondAfterTheScreenHasOpened) {
+    DesktopHost::instance().setAnswer("usableNativeAds", true);
+    ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));
+    auto called = [](const char* name) {
+        for (const HostCall& call : DesktopHost::instance().drainCalls())
+            if (call.call == name) return true;
+        return false;
+    };
+    DesktopHost::instance().drainCalls();
+    seconds(0.8f);  // the opening animation (0.45 s) and a little less than half a second
+    EXPECT_FALSE(called("InterstitialForNecessary"));
+    seconds(0.3f);
+    EXPECT_TRUE(called("InterstitialForNecessary"));
+}
+
+TEST_F(LoseTest, FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady) {
+    for (const bool video : {false, true}) {
+        SetUp();
+        host(video, true);
+        loseLevel802();
+        DesktopHost::instance().drainCalls();
+        tapWidget("btn_free");
+        seconds(1);
+        bool asked = false;
+        for (const HostCall& call : DesktopHost::instance().drainCalls())
+            asked |= call.call == "callVideoPlay";
+        EXPECT_EQ(asked, video) << "video ready: " << video;
+        EXPECT_NE(offer(), nullptr) << "the offer stays while the video plays";
+        TearDown();
+    }
+}
+
 TEST_F(LoseScreenTest, ButtonsAreDeafWhileBusyAndRetryGoesThroughLoading) {
     ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));
     tapWidget("btn_restart");
