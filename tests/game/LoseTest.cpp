@@ -7,6 +7,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "level/vimo_DefeateLayer.h"
+#include "level/vimo_GameStop.h"
 #include "level/vimo_RebornUILayer.h"
 #include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
@@ -344,6 +345,38 @@ TEST_F(LoseTest, CoinsThatArriveRefreshTheOpenOffer) {
     layer_->refreshGold();
     EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_coins"))->getString(), "23");
     EXPECT_TRUE(offerWidget("reborn_btn_buy")->isEnabled());
+}
+
+TEST_F(LoseTest, ScreensWithoutTheirLayoutShowOnlyTheirDarkLayer) {
+    host(true, true);
+    play(802);
+    // An asset folder that lacks the three layouts.
+    const auto bare = std::filesystem::temp_directory_path() / ("vimo_bare_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bare);
+    engine::Files::instance().setAssetRoot(bare.string());
+    engine::ui::LayoutLoader::purge();
+    struct Case {
+        engine::RefPtr<engine::Layer> screen;
+        const char* file;
+    };
+    const Case cases[] = {
+        {vimo_DefeateLayer::create(), vimo_DefeateLayer::kLayout},
+        {vimo_RebornUILayer::create(), vimo_RebornUILayer::kLayout},
+        {vimo_GameStop::create(), vimo_GameStop::kLayout},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        engine::Log::resetOnce();
+        game_->addChild(c.screen, 600);
+        frames(2);
+        EXPECT_EQ(c.screen->getChildren().size(), 1u) << c.file << ": only the dark layer";
+        bool named = false;
+        for (const std::string& line : log_) named |= line.find(c.file) != std::string::npos;
+        EXPECT_TRUE(named) << c.file << " is named in the log";
+        c.screen->removeFromParent();
+    }
+    engine::Files::instance().setAssetRoot(root_.string());
+    std::filesystem::remove_all(bare);
 }
 
 // ------------------------------------------------------------------ the lose screen
