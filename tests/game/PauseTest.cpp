@@ -84,6 +84,7 @@ TEST_F(PauseTest, OpeningLeavesTheMusicAsItWas) {
         pauseLevel(801);
         EXPECT_EQ(stop_->getZOrder(), vimo_StarScene::kGameStopZ);
         EXPECT_EQ(UserData::sharedUserData()->GetIsMusicOn(), c.musicOn);
+        EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.musicOn) << "music on: " << c.musicOn;
         EXPECT_EQ(stop_->getMusicSlider()->getPercent(), c.slider);
         EXPECT_EQ(stop_->isMusicWasOn(), c.musicOn);
         // The pause button's own click comes first.
