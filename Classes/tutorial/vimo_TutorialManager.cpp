@@ -25,6 +25,7 @@
 #include "platform/vimo_EarController.h"
 #include "tutorial/UINameUtil.h"
 #include "tutorial/vimo_GuideLayer.h"
+#include "tutorial/vimo_TutorialSceneWatch.h"
 
 namespace {
 
@@ -116,6 +117,23 @@ void vimo_TutorialManager::Init() {
     if (!ids || !ids->IsArray()) return;
     for (const auto& v : ids->GetArray())
         if (v.IsInt()) tutorialLevels.push_back(v.GetInt());
+}
+
+void vimo_TutorialManager::setgameScene(vimo_StarScene* scene) {
+    gameScene = scene;
+    if (scene && !scene->getChildByTag(vimo_TutorialSceneWatch::kTag))
+        scene->addChild(vimo_TutorialSceneWatch::create(scene).get(), 0, vimo_TutorialSceneWatch::kTag);
+}
+
+void vimo_TutorialManager::sceneGone(vimo_StarScene* scene) {
+    vimo_TutorialManager* self = instanceSlot().get();
+    if (!self || self->gameScene != scene) return;
+    self->gameScene = nullptr;
+    self->overlayLayer = nullptr;
+    self->stepActive = false;
+    self->tapPageShown = false;
+    self->setIsTutorial(false);
+    self->setIsContinueTutorial(false);
 }
 
 bool vimo_TutorialManager::isHasToutorial(int level) const {

@@ -71,7 +71,10 @@ public:
     int getTutorialLevel() const { return tutorialLevel; }
     void setTutorialLevel(int v) { tutorialLevel = v; }
     vimo_StarScene* getgameScene() const { return gameScene; }
-    void setgameScene(vimo_StarScene* scene) { gameScene = scene; }
+    // The scene is watched: when it goes, the manager forgets it and the tutorial it was running.
+    void setgameScene(vimo_StarScene* scene);
+    // Called as a game scene is destroyed; does nothing when no manager exists or it runs another scene.
+    static void sceneGone(vimo_StarScene* scene);
     bool getIsContinueTutorial() const { return isContinueTutorial; }
     void setIsContinueTutorial(bool v) { isContinueTutorial = v; }
     engine::Rect getTargetAreaRect() const { return targetAreaRect; }

@@ -123,6 +123,24 @@ TEST_F(TutorialTest, ALevelWithoutATutorialIsUntouched) {
     EXPECT_EQ(layer_->getMovesLeft(), moves - 1);
 }
 
+// Leaving a level in the middle of its tutorial: the next level neither reaches into the old scene
+// nor counts the old tutorial as running while its objective panel stands.
+TEST_F(TutorialTest, LeavingALevelDuringItsTutorialForgetsIt) {
+    play(1);
+    ASSERT_FALSE(tutorial()->isTutorialEnd());
+    open(801);
+    EXPECT_EQ(tutorial()->getgameScene(), nullptr) << "the scene of level 1 is gone";
+    EXPECT_EQ(tutorial()->getOverlayLayer(), nullptr);
+    EXPECT_TRUE(tutorial()->isTutorialEnd());
+    seconds(leveltest::kIntroSeconds + 0.1f);
+    ASSERT_TRUE(game_->isGameStarted());
+    EXPECT_EQ(tutorial()->getgameScene(), game_);
+    EXPECT_TRUE(tutorial()->isTutorialEnd());
+    const int moves = layer_->getMovesLeft();
+    swap(4, 3, 4, 4);
+    EXPECT_EQ(layer_->getMovesLeft(), moves - 1);
+}
+
 // Broken scripts run no step and never crash; the pause stays blocked for that level.
 TEST_F(TutorialTest, ABrokenScriptIsLoggedAndPlaysNoStep) {
     struct Case {
