@@ -34,8 +34,12 @@ struct Picture {
 
 // Level 1's 7 x 7 board on the 720 x 1280 screen: cells of 90 points, the top-left one centred at
 // (90, 345) counted from the top of the screen.
-int cellX(int col) { return 90 + 90 * col; }
-int cellY(int row) { return 345 + 90 * row; }
+int cellX(int col) {
+    return 90 + 90 * col;
+}
+int cellY(int row) {
+    return 345 + 90 * row;
+}
 
 TEST(TutorialSession, BoardStepDarkensAllButItsCellsUntilSkipped) {
     e2e::GameSession game(1, "tutorial_render", {"--render"});
