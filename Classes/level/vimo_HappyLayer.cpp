@@ -583,6 +583,7 @@ void vimo_HappyLayer::Completed() {
     unscheduleDriver();
     targetComplete();
     if (gameScene) gameScene->setTouchEnabled(false);
+    scheduleOnce("ShowShock", [this](float) { ShowShock(); }, 2.5f);
 }
 
 void vimo_HappyLayer::targetComplete() {
@@ -629,11 +630,7 @@ void vimo_HappyLayer::GameLose() {
     pause();
     if (gameScene) gameScene->pause();
     if (map && map->getRemoveLogic()) map->getRemoveLogic()->pause();
-}
-
-void vimo_HappyLayer::RemoveExistingSkill() {
-    // The clean-up of standing specials belongs to the end bonus, which the win screen's work brings.
-    LOG_ONCE(LogLevel::Info, "level %d: setting off the standing specials is not built yet", level);
+    chooseAfterLoss();
 }
 
 // ------------------------------------------------------------------ score and stars

@@ -90,6 +90,33 @@ public:
     void targetComplete();
     void GameLose();
     void RemoveExistingSkill();
+    // ---- the loss: what follows it, and the revive (vimo_HappyLayerLose.cpp)
+    enum class AfterLoss { LoseScreen, ReviveOffer, RatePrompt };
+    // What follows a loss, from the revives of this attempt, a ready rewarded video, whether the player
+    // has rated the game, the level and the draw u in [0, 1).
+    static AfterLoss afterLossFor(int reviveCount, bool videoReady, bool haveRated, int level, double u);
+    void chooseAfterLoss();
+    void GameResurrection(engine::Node* sender = nullptr);
+    void addmoves(int n);
+    void addTime1(int n);
+    void refreshGold();
+    // ---- the win: end bonus, clean-up of standing specials, result (vimo_HappyLayerWin.cpp)
+    static constexpr int kBonusFlightTag = 100;
+    static constexpr int kBonusStarZ = 3000;
+    static constexpr int kBonusPoints = 300;
+    void ShowShock();
+    void GameOverAddSkill(engine::Vec2 start, int count, int budgetKind);
+    vimo_Object* createShock();
+    void upConditionNum(engine::Node* node, int index);
+    void GameOverAddSkillMoveEnd(engine::Node* sprite, vimo_Object* piece);
+    void caiqiuremove(vimo_Object* piece);
+    void showLiuxing();
+    void AutoRemoveExistingSkill(float dt);
+    void GameWin();
+    void toWinlayer();
+    void musicShock();
+    int getPendingBonus() const { return pendingBonus; }
+    const std::vector<engine::RefPtr<engine::Node>>& getBonusSprites() const { return bonusSprites; }
 
     // ---- the score indicator's formulas
     // barPercent: quotient and factor 100 in single precision, the 0.33/0.333 factors and sums in
@@ -154,6 +181,18 @@ private:
     void flyCopy(engine::Node* copy, engine::Vec2 from, engine::Node* icon, float extra);
     void copyLanded(engine::Node* icon);
     void unscheduleDriver();
+    // The loss's helpers (vimo_HappyLayerLose.cpp).
+    void openLoseScreen();
+    void openReviveOffer();
+    void openRatePrompt();
+    void resumeAfterRevive();
+    // The win's helpers (vimo_HappyLayerWin.cpp).
+    void collectBonusCandidates(bool forColourBall);
+    bool setOffFirstSpecial();
+    bool boardHoldsSpecial() const;
+    void freezeLevel();
+    void storeResult();
+    void openWinScreen();
 
     // Fields in the order the level layer keeps them.
     std::vector<engine::RefPtr<engine::Node>> bonusSprites;

@@ -1,4 +1,5 @@
 #include "level/vimo_StarScene.h"
+#include "level/vimo_GameStop.h"
 
 #include "board/vimo_Append.h"
 #include "board/vimo_LowGrid.h"
@@ -172,6 +173,7 @@ void vimo_StarScene::onPause() {
     vimo_EarController::shareSoundController()->effectSound("btnClick");
     PauseGame();
     pausedByPlayer_ = true;
+    vimo_GameStop::openOn(this);
 }
 
 void vimo_StarScene::PauseGame() {

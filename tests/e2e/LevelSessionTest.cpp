@@ -166,7 +166,7 @@ TEST(LevelSession, MovesLevelTakesNoSwapAtZeroMovesEvenWithSecondsFromATimeCharg
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
-TEST(LevelSession, PauseButtonFreezesTheLevelAndTheBackKeyUnfreezesIt) {
+TEST(LevelSession, PauseButtonFreezesTheLevelAndThePauseScreensResumeUnfreezesIt) {
     GameSession game(902, "pause");
     reachPlay(game);
     game.send("tap-widget btn_paused");
@@ -178,7 +178,9 @@ TEST(LevelSession, PauseButtonFreezesTheLevelAndTheBackKeyUnfreezesIt) {
     EXPECT_EQ(intOf(level, "moves"), 5) << "a frozen level takes no swap";
     EXPECT_EQ(e2e::pieceAt(frozen, 2, 2), "C");
 
-    game.send("key back");
+    // The pause screen now stands over the frozen level; its resume button unfreezes it.
+    game.send("tap-widget btn_resume");
+    game.send("wait 1");
     game.send("swap 2 2 2 3");
     game.send("idle 10");
     EXPECT_EQ(intOf(levelOf(game.dump()), "moves"), 4);
