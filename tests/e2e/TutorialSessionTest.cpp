@@ -74,4 +74,34 @@ TEST(TutorialSession, BoardStepDarkensAllButItsCellsUntilSkipped) {
     EXPECT_NEAR(dark, 1 - 150.0 / 255, 0.06);
 }
 
+// After the board step, level 1's tap page darkens the screen to 20% but for the moves counter it
+// points at; its two pages close after two taps and the board is in full light again.
+TEST(TutorialSession, TapPageClearsTheMovesCounterOutOfItsDarkness) {
+    e2e::GameSession game(1, "tutorial_page", {"--render"});
+    ASSERT_TRUE(game.started());
+    const std::string dir = (e2e::fs::path(VIMO_BUILD_DIR) / "e2e_data").string();
+    game.send("wait 4");
+    game.send("swap 3 4 4 4");
+    game.send("idle 10");
+    auto d = game.dump();
+    ASSERT_TRUE(d.HasMember("board")) << game.errors();
+    EXPECT_TRUE(d["board"]["tapPage"].GetBool());
+    game.send("screenshot " + dir + "/tutorial_page.png");
+    game.send("tap 360 640");
+    game.send("tap 360 640");
+    game.send("wait 0.2");
+    EXPECT_FALSE(game.dump()["board"]["tapPage"].GetBool()) << "two taps close a page of two";
+    game.send("screenshot " + dir + "/tutorial_page_closed.png");
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+
+    Picture page, closed;
+    ASSERT_TRUE(page.load(dir + "/tutorial_page.png"));
+    ASSERT_TRUE(closed.load(dir + "/tutorial_page_closed.png"));
+    // The moves counter stands at (35, 60) to (185, 180) from the top-left of the screen.
+    const double counter = page.brightness(110, 120, 30) / closed.brightness(110, 120, 30);
+    const double board = page.brightness(cellX(0), cellY(6)) / closed.brightness(cellX(0), cellY(6));
+    EXPECT_NEAR(counter, 1.0, 0.05);
+    EXPECT_NEAR(board, 0.2, 0.05);
+}
+
 }  // namespace
