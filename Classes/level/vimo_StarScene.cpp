@@ -151,7 +151,7 @@ bool vimo_StarScene::onKeyBack() {
     if (hasChildTagged(kVictoryTag) || hasChildTagged(kDefeateTag) || hasChildTagged(kGameStopTag))
         return true;
     if (hasChildTagged(kBuyItemTag) || hasChildTagged(kReviveTag)) return true;
-    // Until the pause screen exists, the back key unfreezes a level the player froze.
+    // A level frozen while its pause screen could not open (its layout missing) is unfrozen here.
     if (pausedByPlayer_) {
         resumeGame();
         return true;
