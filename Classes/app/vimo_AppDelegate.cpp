@@ -17,6 +17,7 @@
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_EnterGameScene.h"
+#include "screens/vimo_GuankaScene.h"
 #include "screens/vimo_LoadLayer.h"
 #include "tutorial/UINameUtil.h"
 #include "tutorial/vimo_TutorialManager.h"
@@ -32,7 +33,9 @@ void vimo_AppDelegate::loadKindTables() {
 
 RefPtr<Scene> vimo_AppDelegate::firstScene(int level) {
     if (level <= 0) return vimo_EnterGameScene::scene();
-    // As the level map's button does: the loading screen is told that the level comes next.
+    // As the level map's button does: the loading screen is told that the level comes next. The map
+    // also tells the player data how many levels there are, which the win screen's "Next" needs.
+    UserData::sharedUserData()->setMaxLevel(vimo_GuankaScene::levelCount());
     UserData::sharedUserData()->currentLevel = level;
     vimo_ConfigCsvData::isShowGameOrLevel = true;
     return vimo_LoadLayer::scene();

@@ -48,6 +48,8 @@ TEST_F(AppLaunch, LaunchStartsAnalyticsAndTheHostThenHandsOverToTheLevel) {
     vimo_AppDelegate app;
     ASSERT_TRUE(app.applicationDidFinishLaunching({1080, 1920}, 801));
     EXPECT_TRUE(engine::Director::instance().fitsWidth()) << "9:16 fits the width";
+    EXPECT_EQ(UserData::sharedUserData()->getMaxLevel(), vimo_GuankaScene::levelCount())
+        << "a level opened straight away still knows how many levels follow it";
     EXPECT_DOUBLE_EQ(engine::Director::instance().getFrameInterval(), 1.0 / 60.0);
     EXPECT_EQ(engine::Settings::instance().getInt("USER_GOLD", -1), 50);
     EXPECT_TRUE(engine::Settings::instance().getBool("INIT_PROP_CNT"));
