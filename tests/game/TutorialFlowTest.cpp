@@ -110,6 +110,24 @@ TEST_F(TutorialTest, SkipEndsTheTutorialAndFreesEveryPiece) {
     EXPECT_EQ(page(), nullptr) << "the tap page after the skipped step never opens";
 }
 
+// The props wait for the end of the tutorial: a touch on a prop button is declined while it runs.
+TEST_F(TutorialTest, PropsAreBlockedUntilTheTutorialEnds) {
+    play(1);
+    vimo_CreateSkill* hammer = map_->getPropButton(static_cast<PropsSpriteType>(1));
+    ASSERT_NE(hammer, nullptr);
+    const engine::Rect r = map_->propButtonRect(hammer);
+    engine::Touch t;
+    t.location = t.startLocation = t.previousLocation = {r.midX(), r.midY()};
+    EXPECT_FALSE(map_->TouchBegan(t));
+    map_->TouchEnded(t);
+    EXPECT_EQ(map_->getSelectedProp(), nullptr);
+
+    tutorial()->skipTutorial(nullptr);
+    map_->TouchBegan(t);
+    map_->TouchEnded(t);
+    EXPECT_EQ(map_->getSelectedProp(), hammer) << "after the tutorial the prop is chosen";
+}
+
 TEST_F(TutorialTest, ALevelWithoutATutorialIsUntouched) {
     play(801);
     EXPECT_FALSE(tutorial()->getIsTutorial());
