@@ -322,8 +322,10 @@ void vimo_HappyLayer::giveTargetAreaToTutorial() {
     const float s = vs.width / 720;
     Rect area;
     if (targetType == kScoreTarget) {
-        const Vec2 q(singleTargetPlace.x * s, singleTargetPlace.y + vs.height - 258);
-        area = Rect(q.x * s - 40 * s, q.y * s - 40 * s, 80 * s, 80 * s);
+        // The single target place is already where the goal stands on screen (the icons of the other
+        // objectives are placed there as is), so the tutorial's cut-out is centred on it: moved up by
+        // another visible height, as an older layout needed, it would point above the screen.
+        area = Rect(singleTargetPlace.x - 40 * s, singleTargetPlace.y - 40 * s, 80 * s, 80 * s);
     } else {
         Node* first = !pieceTargetIcons.empty()  ? static_cast<Node*>(pieceTargetIcons[0])
                       : !cellTargetIcons.empty() ? static_cast<Node*>(cellTargetIcons[0])
@@ -583,7 +585,8 @@ void vimo_HappyLayer::Completed() {
     unscheduleDriver();
     targetComplete();
     if (gameScene) gameScene->setTouchEnabled(false);
-    scheduleOnce("ShowShock", [this](float) { ShowShock(); }, 2.5f);
+    scheduleOnce(
+        "ShowShock", [this](float) { ShowShock(); }, 2.5f);
 }
 
 void vimo_HappyLayer::targetComplete() {

@@ -5,6 +5,7 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
 #include "engine/scene/ProgressTimer.h"
+#include "tutorial/vimo_TutorialManager.h"
 
 // Points, stars and collected targets through a running level layer (levels 801: stars at 300, 500 and
 // 800; 805: collect two A pieces).
@@ -230,6 +231,25 @@ TEST_F(LevelScore, ClearedCellsFlyToTheirTargetAndTheRestSettleOnceItIsMet) {
     EXPECT_EQ(map_->getGrid(4, 4)->getKind().key(), "X") << "and returns to a plain cell";
     EXPECT_EQ(icon->gettargetNowNum(), 2);
 }
+
+// The tutorial's tap page cuts the goal out of its darkness: the area it is given must lie on the screen,
+// over the top panel where the goal stands, for every kind of objective.
+class LevelTargetArea : public LevelScore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelTargetArea, LiesOnTheTopPanelInsideTheScreen) {
+    play(GetParam());
+    const engine::Rect area = vimo_TutorialManager::getInstance()->getTargetAreaRect();
+    const engine::Size vs = engine::Director::instance().getVisibleSize();
+    EXPECT_GT(area.size.width, 0);
+    EXPECT_GE(area.minX(), 0);
+    EXPECT_LE(area.maxX(), vs.width);
+    EXPECT_GE(area.minY(), vs.height * 0.7f) << "the goal stands in the top panel";
+    EXPECT_LE(area.maxY(), vs.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objectives, LevelTargetArea, ::testing::Values(801, 805, 807), [](const auto& info) {
+    return info.param == 801 ? "Score" : info.param == 805 ? "Collect" : "Clear";
+});
 
 }  // namespace
 }  // namespace leveltest
