@@ -26,6 +26,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Files.h"
+#include "level/vimo_BuyItem.h"
 #include "level/vimo_CreateSkill.h"
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveLogic.h"
@@ -634,6 +635,21 @@ engine::Rect vimo_Map::propButtonRect(const vimo_CreateSkill* button) const {
     return {x, y, size.width * scale, size.height * scale + kPropTouchExtraHeight};
 }
 
+namespace {
+
+// A prop that has run out is offered for sale; the level waits paused until the dialog closes.
+void openPurchase(vimo_StarScene* gameScene, vimo_CreateSkill* button) {
+    if (!gameScene || gameScene->getChildByTag(vimo_Map::kBuyItemTag)) return;
+    auto dialog = vimo_BuyItem::scene(button);
+    if (!dialog) return;
+    gameScene->PauseGame();
+    dialog->setGameScene(gameScene);
+    dialog->setTouchPriority(vimo_BuyItem::kPriority);
+    gameScene->addChild(dialog, vimo_Map::kBuyItemZ, vimo_Map::kBuyItemTag);
+}
+
+}  // namespace
+
 bool vimo_Map::TouchBegan(const engine::Touch& touch) {
     if (removeLogic && !removeLogic->TouchBegan(touch)) return false;
     for (int t = 1; t <= 4; ++t) {
@@ -643,8 +659,7 @@ bool vimo_Map::TouchBegan(const engine::Touch& touch) {
         if (dragIcon) return true;
         selectedProp = button;
         if (button->getCount() < 1) {
-            // The purchase dialog is not built yet; the game is not paused without a dialog to resume it.
-            LOG_INFO("prop %d has none left; the purchase dialog is not available", t);
+            openPurchase(gameScene, button);
             return false;
         }
         if (button->canSelect()) {
