@@ -16,6 +16,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/MobClickCpp.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_LoadLayer.h"
@@ -123,36 +124,21 @@ void vimo_DefeateLayer::onEnterTransitionDidFinish() {
 
 void vimo_DefeateLayer::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy || !sender) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended:
-            released(sender);
-            break;
-        default:
-            break;
-    }
+    if (UiPress::follow(sender, type)) released(sender);
 }
 
 void vimo_DefeateLayer::released(ui::Widget* sender) {
-    busy = true;
-    RefPtr<ui::Widget> button(sender);
+    UiPress::holdBusy(this, busy, kBusyTime);
+    const int tag = sender->getTag();
     RefPtr<vimo_DefeateLayer> keep(this);
-    sender->runAction(Sequence::create({ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, button] {
-                                            if (button->getTag() == kRetryTag) keep->choice = Retry;
-                                            if (button->getTag() == kMenuTag) keep->choice = Menu;
-                                            keep->removeCallback = [keep] {
-                                                if (keep->isRunning()) keep->carryOutChoice();
-                                            };
-                                            ui::UIAnimationManager::instance().play(kLayout, "Remove",
-                                                                                    keep->removeCallback);
-                                        })}));
-    scheduleOnce(
-        "notBusy", [this](float) { busy = false; }, kBusyTime);
+    UiPress::restoreThen(sender, [keep, tag] {
+        if (tag == kRetryTag) keep->choice = Retry;
+        if (tag == kMenuTag) keep->choice = Menu;
+        keep->removeCallback = [keep] {
+            if (keep->isRunning()) keep->carryOutChoice();
+        };
+        ui::UIAnimationManager::instance().play(kLayout, "Remove", keep->removeCallback);
+    });
 }
 
 void vimo_DefeateLayer::carryOutChoice() {

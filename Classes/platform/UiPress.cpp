@@ -1,0 +1,43 @@
+#include "platform/UiPress.h"
+
+#include <utility>
+
+#include "engine/actions/Actions.h"
+
+using namespace engine;
+
+bool UiPress::follow(ui::Widget* button, ui::TouchEventType type, float pressedScale) {
+    if (!button) return false;
+    switch (type) {
+        case ui::TouchEventType::Began:
+            scaleTo(button, pressedScale);
+            return false;
+        case ui::TouchEventType::Canceled:
+            scaleTo(button, 1.0f);
+            return false;
+        case ui::TouchEventType::Ended:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void UiPress::restoreThen(ui::Widget* button, std::function<void()> action) {
+    if (!button) return;
+    RefPtr<ui::Widget> keep(button);
+    button->runAction(Sequence::create(
+        {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, action = std::move(action)] {
+             if (action) action();
+         })}));
+}
+
+void UiPress::holdBusy(Node* screen, bool& busy, float seconds, const char* key) {
+    busy = true;
+    bool* flag = &busy;
+    screen->scheduleOnce(
+        key, [flag](float) { *flag = false; }, seconds);
+}
+
+void UiPress::scaleTo(ui::Widget* button, float scale) {
+    button->runAction(ScaleTo::create(kPressTime, scale));
+}

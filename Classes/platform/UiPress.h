@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/ui/Widget.h"
+
+// The one feel of a layout button on every screen: a press shrinks it, a cancel grows it back, and the
+// release grows it back before the screen's action runs. Each screen keeps its own busy flag, its sound
+// and which widget it scales; this only moves the button.
+class UiPress {
+public:
+    static constexpr float kPressTime = 0.1f;
+    static constexpr float kPressedScale = 0.8f;
+
+    // Shrinks the button on a press and grows it back on a cancel. True when the touch was released on
+    // the button, which is when the screen acts.
+    static bool follow(engine::ui::Widget* button, engine::ui::TouchEventType type,
+                       float pressedScale = kPressedScale);
+    // Grows the released button back and then runs the action; the button lives until the action ran.
+    static void restoreThen(engine::ui::Widget* button, std::function<void()> action);
+    // Blocks the screen's presses now and frees them after the given time on the screen's own clock, so
+    // a screen that leaves takes the pending release with it.
+    static void holdBusy(engine::Node* screen, bool& busy, float seconds, const char* key = "notBusy");
+
+private:
+    static void scaleTo(engine::ui::Widget* button, float scale);
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "platform/UiPress.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+
+// A screen wired as the game's screens are: its own busy flag, the shared press feel, an action counted
+// on release.
+class PressScreen : public engine::Node {
+public:
+    bool busy = false;
+    int actions = 0;
+    void onButton(engine::ui::Widget* button, TouchEventType type) {
+        if (busy) return;
+        if (!UiPress::follow(button, type)) return;
+        UiPress::holdBusy(this, busy, 0.5f);
+        UiPress::restoreThen(button, [this] { ++actions; });
+    }
+};
+
+class UiPressTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    void SetUp() override {
+        engine::Director::reset();
+        engine::Director::instance().setFrameSize({720, 1280});
+        auto scene = engine::Scene::create();
+        screen_ = engine::RefPtr<PressScreen>::adopt(new PressScreen());
+        button_ = engine::ui::Widget::create();
+        screen_->addChild(button_);
+        scene->addChild(screen_);
+        engine::Director::instance().runWithScene(scene);
+        frames(1);
+    }
+    void TearDown() override { engine::Director::reset(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Director::instance().drawFrame(kFrame);
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+    void touch(TouchEventType type) { screen_->onButton(button_.get(), type); }
+
+    engine::RefPtr<PressScreen> screen_;
+    engine::RefPtr<engine::ui::Widget> button_;
+};
+
+TEST_F(UiPressTest, PressShrinksTheButtonAndCancelGrowsItBackWithoutActing) {
+    touch(TouchEventType::Began);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(button_->getScale(), UiPress::kPressedScale);
+    touch(TouchEventType::Moved);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(button_->getScale(), UiPress::kPressedScale);
+    touch(TouchEventType::Canceled);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(button_->getScale(), 1.0f);
+    EXPECT_EQ(screen_->actions, 0);
+    EXPECT_FALSE(screen_->busy);
+}
+
+TEST_F(UiPressTest, ReleaseActsOnceAfterTheButtonHasGrownBack) {
+    touch(TouchEventType::Began);
+    seconds(0.2f);
+    touch(TouchEventType::Ended);
+    EXPECT_TRUE(screen_->busy);
+    frames(2);
+    EXPECT_EQ(screen_->actions, 0) << "the action waits for the button to grow back";
+    EXPECT_LT(button_->getScale(), 1.0f);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(button_->getScale(), 1.0f);
+    EXPECT_EQ(screen_->actions, 1);
+    seconds(1);
+    EXPECT_EQ(screen_->actions, 1);
+}
+
+TEST_F(UiPressTest, PressesWhileBusyAreIgnoredUntilTheBusyTimeHasPassed) {
+    touch(TouchEventType::Began);
+    touch(TouchEventType::Ended);
+    seconds(0.2f);
+    ASSERT_EQ(screen_->actions, 1);
+    touch(TouchEventType::Began);
+    seconds(0.15f);
+    EXPECT_FLOAT_EQ(button_->getScale(), 1.0f) << "a busy screen does not shrink the button";
+    touch(TouchEventType::Ended);
+    seconds(0.2f);
+    EXPECT_EQ(screen_->actions, 1);
+    EXPECT_FALSE(screen_->busy);
+    touch(TouchEventType::Began);
+    touch(TouchEventType::Ended);
+    seconds(0.2f);
+    EXPECT_EQ(screen_->actions, 2);
+}
+
+TEST_F(UiPressTest, AMissingButtonIsNeitherMovedNorActedOn) {
+    EXPECT_FALSE(UiPress::follow(nullptr, TouchEventType::Ended));
+    bool ran = false;
+    UiPress::restoreThen(nullptr, [&ran] { ran = true; });
+    frames(12);
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
