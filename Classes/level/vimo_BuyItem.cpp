@@ -77,6 +77,8 @@ void vimo_BuyItem::setTouchPriority(int priority) {
 }
 
 int vimo_BuyItem::listedPrice() const {
+    // The prices are filled when the configuration is first read, which may not have happened yet.
+    vimo_ConfigCsvData::SharedConfigData();
     return vimo_ConfigCsvData::gold[kind - 1];
 }
 
