@@ -1,5 +1,7 @@
 // Frame cost of a level-sized scene: a 720 x 1280 frame with 81 cells, 81 pieces and 100 other sprites.
-// Prints milliseconds per frame (wall and CPU columns) and the draw calls of the frame. Runs offscreen on
+// Prints milliseconds per frame (wall and CPU columns) and the draw calls of the frame. The first argument
+// is the number of piece pictures, the second whether the texture cache puts small pictures onto shared
+// pages. Runs offscreen on
 // Mesa (SDL's offscreen driver); without GL only the CPU-side figures are printed.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 
@@ -18,12 +21,19 @@ namespace {
 
 using namespace engine;
 
+// Through the texture cache, as pictures loaded from files are.
 RefPtr<Texture> picture(int w, int h, uint8_t shade) {
-    return Texture::createFromPixels(w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, shade));
+    static int next = 0;
+    std::string key = "bench/picture" + std::to_string(next++);
+    TextureCache::instance().addTexture(
+        key, Texture::createFromPixels(w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, shade)));
+    return TextureCache::instance().find(key);
 }
 
 // pieceTextures: 1 = all pieces cut from one sheet; 6 = one picture per kind, as loose files give.
-RefPtr<Node> levelScene(int pieceTextures) {
+RefPtr<Node> levelScene(int pieceTextures, bool atlas) {
+    TextureCache::instance().removeAll();
+    TextureCache::instance().setAtlasEnabled(atlas);
     RefPtr<Node> root = Node::create();
     RefPtr<Sprite> background = Sprite::createWithTexture(picture(720, 1280, 40));
     background->setAnchorPoint({0, 0});
@@ -75,7 +85,7 @@ void drawOnce(Renderer& r, Node& root) {
 
 // Scene traversal and batching only: the renderer counts batches but sends nothing to GL.
 void BM_FrameBatchingOnly(benchmark::State& state) {
-    RefPtr<Node> root = levelScene(int(state.range(0)));
+    RefPtr<Node> root = levelScene(int(state.range(0)), state.range(1) != 0);
     Renderer counter;
     for (auto _ : state) drawOnce(counter, *root);
     state.counters["draw_calls"] = counter.drawCallsLastFrame();
@@ -87,7 +97,7 @@ void BM_FrameSubmitGl(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES 2 offscreen context");
         return;
     }
-    RefPtr<Node> root = levelScene(int(state.range(0)));
+    RefPtr<Node> root = levelScene(int(state.range(0)), state.range(1) != 0);
     Renderer& r = *platform()->renderer();
     drawOnce(r, *root);  // uploads the pictures
     glFinish();
@@ -102,7 +112,7 @@ void BM_FrameFinishedGl(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES 2 offscreen context");
         return;
     }
-    RefPtr<Node> root = levelScene(int(state.range(0)));
+    RefPtr<Node> root = levelScene(int(state.range(0)), state.range(1) != 0);
     Renderer& r = *platform()->renderer();
     drawOnce(r, *root);
     glFinish();
@@ -113,9 +123,9 @@ void BM_FrameFinishedGl(benchmark::State& state) {
     state.counters["draw_calls"] = r.drawCallsLastFrame();
 }
 
-BENCHMARK(BM_FrameBatchingOnly)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameSubmitGl)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameFinishedGl)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameBatchingOnly)->ArgsProduct({{1, 6}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSubmitGl)->ArgsProduct({{1, 6}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFinishedGl)->ArgsProduct({{1, 6}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -147,6 +147,7 @@ struct GlRenderer::Impl {
                 setFilter(t);
                 t->setGpu(t->gpuName(), generation);
             }
+            if (t->changedRowsEnd() > t->changedRowsBegin()) uploadChangedRows(t);
             return t->gpuName();
         }
         GLuint name = 0;
@@ -163,7 +164,18 @@ struct GlRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);
         t->setGpu(name, generation);
+        t->forgetChangedRows();
         return name;
+    }
+
+    // Pictures that joined a page after it was uploaded.
+    static void uploadChangedRows(Texture* t) {
+        int begin = t->changedRowsBegin(), end = t->changedRowsEnd();
+        glBindTexture(GL_TEXTURE_2D, t->gpuName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, begin, t->pixelsWide(), end - begin, GL_RGBA, GL_UNSIGNED_BYTE,
+                        t->pixels().data() + size_t(begin) * size_t(t->pixelsWide()) * 4);
+        t->forgetChangedRows();
     }
 
     static void setFilter(Texture* t) {

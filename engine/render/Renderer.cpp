@@ -102,6 +102,10 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
 void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
                       BlendFunc blend) {
     if (!texture) texture = TextureCache::instance().white();
+    // A picture on a shared page draws from the page (nearest filtering keeps its own texture, as the
+    // page filters smoothly).
+    Texture* picture = texture->atlasPage() && texture->isSmooth() ? texture : nullptr;
+    if (picture) texture = picture->atlasPage();
     bool writingStencil = !stencils_.empty() && stencils_.back().writing;
     Shader shader = writingStencil && alphaThreshold_ < 1.0f ? Shader::AlphaTest : Shader::Textured;
     bool sameState = batch_.indexCount > 0 && batch_.texture == texture && batch_.shader == shader &&
@@ -115,7 +119,10 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         batch_.alphaThreshold = alphaThreshold_;
     }
     auto base = uint16_t(vertices_.size());
+    size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), v, v + nv);
+    if (picture)
+        for (size_t i = first; i < vertices_.size(); ++i) picture->mapToPage(vertices_[i].u, vertices_[i].v);
     for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
     batch_.indexCount = indices_.size();
 }

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -34,6 +36,32 @@ RefPtr<Texture> Texture::createRenderTarget(int width, int height) {
     t->height_ = height > 0 ? height : 1;
     t->renderTarget_ = true;
     return t;
+}
+
+RefPtr<Texture> Texture::createAtlasPage(int width, int height) {
+    RefPtr<Texture> t =
+        createFromPixels(width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0));
+    if (t) t->atlasPage_ = true;
+    return t;
+}
+
+void Texture::placeOnPage(RefPtr<Texture> page, int x, int y) {
+    page_ = std::move(page);
+    pageX_ = x;
+    pageY_ = y;
+}
+
+void Texture::markPageRowsChanged(int begin, int end) {
+    begin = std::max(0, begin);
+    end = std::min(height_, end);
+    if (begin >= end) return;
+    if (changedBegin_ == changedEnd_) {
+        changedBegin_ = begin;
+        changedEnd_ = end;
+        return;
+    }
+    changedBegin_ = std::min(changedBegin_, begin);
+    changedEnd_ = std::max(changedEnd_, end);
 }
 
 Texture::~Texture() {

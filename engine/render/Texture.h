@@ -19,6 +19,8 @@ public:
     // Decodes PNG or JPEG bytes; null when they are not a picture.
     static RefPtr<Texture> createFromEncoded(const std::string& bytes);
     static RefPtr<Texture> createRenderTarget(int width, int height);
+    // A transparent shared page that small pictures are copied into (see TextureAtlas).
+    static RefPtr<Texture> createAtlasPage(int width, int height);
     ~Texture() override;
 
     int pixelsWide() const { return width_; }
@@ -34,6 +36,24 @@ public:
     void setSmooth(bool s);
     const std::string& path() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
+
+    // ---- shared page: a picture copied onto a page draws from there, so it batches with its neighbours
+    Texture* atlasPage() const { return page_.get(); }
+    bool isAtlasPage() const { return atlasPage_; }
+    int pageX() const { return pageX_; }
+    int pageY() const { return pageY_; }
+    void placeOnPage(RefPtr<Texture> page, int x, int y);
+    // Maps a texture coordinate of this picture (0..1) to the same point on its page.
+    void mapToPage(float& u, float& v) const {
+        u = (float(pageX_) + u * float(width_)) / float(page_->width_);
+        v = (float(pageY_) + v * float(height_)) / float(page_->height_);
+    }
+    // A page's pixels, changed as pictures arrive; the changed rows are uploaded on the next draw.
+    uint8_t* mutablePagePixels() { return pixels_.data(); }
+    void markPageRowsChanged(int begin, int end);
+    int changedRowsBegin() const { return changedBegin_; }
+    int changedRowsEnd() const { return changedEnd_; }
+    void forgetChangedRows() { changedBegin_ = changedEnd_ = 0; }
 
     // ---- GL side, managed by the GL renderer
     unsigned gpuName() const { return gpuName_; }
@@ -58,6 +78,10 @@ private:
     std::string path_;
     unsigned gpuName_ = 0;
     uint64_t gpuGeneration_ = 0;
+    RefPtr<Texture> page_;
+    int pageX_ = 0, pageY_ = 0;
+    bool atlasPage_ = false;
+    int changedBegin_ = 0, changedEnd_ = 0;
 };
 
 }  // namespace engine

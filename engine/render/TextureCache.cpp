@@ -1,9 +1,28 @@
 #include "engine/render/TextureCache.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/storage/Files.h"
 
 namespace engine {
+
+namespace {
+constexpr bool kAtlasByDefault = false;
+
+bool atlasFromEnvironment() {
+    const char* v = std::getenv("VIMO_TEXTURE_ATLAS");
+    if (!v || !*v) return kAtlasByDefault;
+    return std::strcmp(v, "0") != 0;
+}
+}  // namespace
+
+TextureCache::TextureCache() : atlasOn_(atlasFromEnvironment()) {}
+
+void TextureCache::offerToAtlas(Texture& texture) {
+    if (atlasOn_) atlas_.add(texture);
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -25,6 +44,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     texture->setPath(path);
+    offerToAtlas(*texture);
     textures_[path] = texture;
     return texture;
 }
@@ -32,6 +52,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {
     if (!texture) return;
     texture->setPath(key);
+    offerToAtlas(*texture);
     missing_.erase(key);
     textures_[key] = std::move(texture);
 }
@@ -49,10 +70,13 @@ void TextureCache::remove(const std::string& key) {
 void TextureCache::removeAll() {
     textures_.clear();
     missing_.clear();
+    atlas_.clear();
 }
 
 Texture* TextureCache::white() {
     if (!white_) white_ = Texture::createFromPixels(1, 1, {255, 255, 255, 255});
+    // Colour layers then batch with the sprites of the same page.
+    if (atlasOn_ && !white_->atlasPage()) atlas_.add(*white_);
     return white_.get();
 }
 

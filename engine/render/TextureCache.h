@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace engine {
 
@@ -22,7 +23,18 @@ public:
     // A 1x1 white picture that untextured quads (colour layers) draw with, so they batch with sprites.
     Texture* white();
 
+    // Shared pages for small pictures, so that sprites of different pictures batch into one draw call.
+    // Off unless switched on (or the environment has VIMO_TEXTURE_ATLAS=1): with it on, the batches sent
+    // name the page rather than the picture. Pictures added while it is on go onto pages.
+    void setAtlasEnabled(bool on) { atlasOn_ = on; }
+    bool isAtlasEnabled() const { return atlasOn_; }
+    const TextureAtlas& atlas() const { return atlas_; }
+
 private:
+    TextureCache();
+    void offerToAtlas(Texture& texture);
+    TextureAtlas atlas_;
+    bool atlasOn_ = false;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, bool> missing_;
     RefPtr<Texture> white_;
