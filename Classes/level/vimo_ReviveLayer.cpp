@@ -10,6 +10,7 @@
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 
@@ -73,26 +74,11 @@ void vimo_ReviveLayer::wireButton(const char* name, int tag) {
 
 void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy || !sender) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended: {
-            busy = true;
-            const int tag = sender->getTag();
-            RefPtr<vimo_ReviveLayer> keep(this);
-            sender->runAction(Sequence::create(
-                {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, tag] { keep->released(tag); })}));
-            scheduleOnce(
-                "notBusy", [this](float) { busy = false; }, kBusyTime);
-            break;
-        }
-        default:
-            break;
-    }
+    if (!UiPress::follow(sender, type)) return;
+    UiPress::holdBusy(this, busy, kBusyTime);
+    const int tag = sender->getTag();
+    RefPtr<vimo_ReviveLayer> keep(this);
+    UiPress::restoreThen(sender, [keep, tag] { keep->released(tag); });
 }
 
 void vimo_ReviveLayer::released(int tag) {

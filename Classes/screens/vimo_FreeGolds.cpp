@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FeedBackLayer.h"
 
@@ -72,26 +73,13 @@ void vimo_FreeGolds::RefreshOffer() {
 
 void vimo_FreeGolds::menuCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, sender->getTag() == kFreeTag ? 0.7f : 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended: {
-            busy = true;
-            vimo_EarController::shareSoundController()->effectSound("btnClick");
-            const int tag = sender->getTag();
-            sender->runAction(Sequence::create(
-                {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([this, tag] { runTagAction(tag); })}));
-            scheduleOnce(
-                "clearBusy", [this](float) { busy = false; }, kBusyTime);
-            break;
-        }
-        default:
-            break;
-    }
+    // The free-coins button is the big one and sinks deeper.
+    const float pressedScale = sender->getTag() == kFreeTag ? 0.7f : UiPress::kPressedScale;
+    if (!UiPress::follow(sender, type, pressedScale)) return;
+    UiPress::holdBusy(this, busy, kBusyTime, "clearBusy");
+    vimo_EarController::shareSoundController()->effectSound("btnClick");
+    const int tag = sender->getTag();
+    UiPress::restoreThen(sender, [this, tag] { runTagAction(tag); });
 }
 
 void vimo_FreeGolds::runTagAction(int tag) {

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_EnterGameScene.h"
@@ -162,27 +163,14 @@ void vimo_GuankaScene::showGift(float) {
 
 void vimo_GuankaScene::menuCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended: {
-            busy = true;
-            const int tag = sender->getTag();
-            sender->runAction(
-                Sequence::create({ScaleTo::create(kPressTime, 1.0f), CallFunc::create([this, tag] {
-                                      scheduleOnce(
-                                          "clearBusy", [this](float) { busy = false; }, kBusyTime);
-                                      runTagAction(tag);
-                                  })}));
-            break;
-        }
-        default:
-            break;
-    }
+    if (!UiPress::follow(sender, type)) return;
+    busy = true;
+    const int tag = sender->getTag();
+    // The map stays blocked until its action has begun, however long the button takes to grow back.
+    UiPress::restoreThen(sender, [this, tag] {
+        UiPress::holdBusy(this, busy, kBusyTime, "clearBusy");
+        runTagAction(tag);
+    });
 }
 
 void vimo_GuankaScene::runTagAction(int tag) {
