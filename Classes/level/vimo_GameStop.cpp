@@ -11,6 +11,7 @@
 #include "engine/ui/UIAnimationManager.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_LoadLayer.h"
@@ -163,31 +164,14 @@ void vimo_GameStop::sliderPercentChangeCallback(ui::Slider* slider, int percent)
 
 // ------------------------------------------------------------------ the buttons
 
-void vimo_GameStop::scaleAction(ui::Widget* button, float scale) {
-    button->runAction(ScaleTo::create(kPressTime, scale));
-}
-
+// Busy stays on until the chosen way out has begun; the button's growing back leads into it.
 void vimo_GameStop::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy || !sender) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            scaleAction(sender, 0.8f);
-            break;
-        case ui::TouchEventType::Canceled:
-            scaleAction(sender, 1.0f);
-            break;
-        case ui::TouchEventType::Ended: {
-            busy = true;
-            RefPtr<ui::Widget> button(sender);
-            RefPtr<vimo_GameStop> keep(this);
-            sender->runAction(
-                Sequence::create({ScaleTo::create(kPressTime, 1.0f),
-                                  CallFunc::create([keep, button] { keep->normalCallback(button.get()); })}));
-            break;
-        }
-        default:
-            break;
-    }
+    if (!UiPress::follow(sender, type)) return;
+    busy = true;
+    RefPtr<ui::Widget> button(sender);
+    RefPtr<vimo_GameStop> keep(this);
+    UiPress::restoreThen(sender, [keep, button] { keep->normalCallback(button.get()); });
 }
 
 void vimo_GameStop::normalCallback(ui::Widget* sender) {

@@ -45,7 +45,6 @@ public:
 
     void sliderPercentChangeCallback(engine::ui::Slider* slider, int percent);
     void mainBtCallback(engine::ui::Widget* sender, engine::ui::TouchEventType type);
-    void scaleAction(engine::ui::Widget* button, float scale);
     void normalCallback(engine::ui::Widget* sender);
     void removecallBack();
     void removecallBack2();

@@ -17,6 +17,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/MobClickCpp.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_LoadLayer.h"
@@ -185,33 +186,15 @@ void vimo_VictoryLayer::playStar(int k) {
 
 // ------------------------------------------------------------------ the buttons
 
-void vimo_VictoryLayer::scaleAction(ui::Widget* button, float scale) {
-    button->runAction(ScaleTo::create(kPressTime, scale));
-}
-
 void vimo_VictoryLayer::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy || !sender) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            pressScale = sender->getScale();
-            scaleAction(sender, pressScale * 0.8f);
-            break;
-        case ui::TouchEventType::Canceled:
-            scaleAction(sender, pressScale);
-            break;
-        case ui::TouchEventType::Ended: {
-            busy = true;
-            RefPtr<ui::Widget> button(sender);
-            sender->runAction(
-                Sequence::create({ScaleTo::create(kPressTime, pressScale),
-                                  CallFunc::create([this, button] { normalCallback(button.get()); })}));
-            scheduleOnce(
-                "notBusy", [this](float) { busy = false; }, kBusyTime);
-            break;
-        }
-        default:
-            break;
-    }
+    // The buttons stand at their own scale; a press sinks them relative to it.
+    if (type == ui::TouchEventType::Began) pressScale = sender->getScale();
+    if (!UiPress::follow(sender, type, pressScale * UiPress::kPressedScale, pressScale)) return;
+    UiPress::holdBusy(this, busy, kBusyTime);
+    RefPtr<ui::Widget> button(sender);
+    UiPress::restoreThen(
+        sender, [this, button] { normalCallback(button.get()); }, pressScale);
 }
 
 void vimo_VictoryLayer::normalCallback(ui::Widget* sender) {

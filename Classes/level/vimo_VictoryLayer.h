@@ -40,7 +40,6 @@ public:
 
     // Press handler of both buttons.
     void mainBtCallback(engine::ui::Widget* sender, engine::ui::TouchEventType type);
-    void scaleAction(engine::ui::Widget* button, float scale);
     void normalCallback(engine::ui::Widget* sender);
     void removecallBack2();
     void onNext();

@@ -6,14 +6,14 @@
 
 using namespace engine;
 
-bool UiPress::follow(ui::Widget* button, ui::TouchEventType type, float pressedScale) {
+bool UiPress::follow(ui::Widget* button, ui::TouchEventType type, float pressedScale, float restScale) {
     if (!button) return false;
     switch (type) {
         case ui::TouchEventType::Began:
             scaleTo(button, pressedScale);
             return false;
         case ui::TouchEventType::Canceled:
-            scaleTo(button, 1.0f);
+            scaleTo(button, restScale);
             return false;
         case ui::TouchEventType::Ended:
             return true;
@@ -22,11 +22,11 @@ bool UiPress::follow(ui::Widget* button, ui::TouchEventType type, float pressedS
     }
 }
 
-void UiPress::restoreThen(ui::Widget* button, std::function<void()> action) {
+void UiPress::restoreThen(ui::Widget* button, std::function<void()> action, float restScale) {
     if (!button) return;
     RefPtr<ui::Widget> keep(button);
     button->runAction(Sequence::create(
-        {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, action = std::move(action)] {
+        {ScaleTo::create(kPressTime, restScale), CallFunc::create([keep, action = std::move(action)] {
              if (action) action();
          })}));
 }

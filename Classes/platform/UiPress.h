@@ -12,16 +12,16 @@ public:
     static constexpr float kPressTime = 0.1f;
     static constexpr float kPressedScale = 0.8f;
 
-    // Shrinks the button on a press and grows it back on a cancel. True when the touch was released on
-    // the button, which is when the screen acts.
+    // Shrinks the button to `pressedScale` on a press and grows it back to `restScale` on a cancel. True
+    // when the touch was released on the button, which is when the screen acts.
     static bool follow(engine::ui::Widget* button, engine::ui::TouchEventType type,
-                       float pressedScale = kPressedScale);
-    // Grows the released button back and then runs the action; the button lives until the action ran.
-    static void restoreThen(engine::ui::Widget* button, std::function<void()> action);
+                       float pressedScale = kPressedScale, float restScale = 1.0f);
+    // Grows the released button back to `restScale` and then runs the action; the button lives until
+    // the action ran.
+    static void restoreThen(engine::ui::Widget* button, std::function<void()> action, float restScale = 1.0f);
+    // Moves the button to that scale in the press time.
+    static void scaleTo(engine::ui::Widget* button, float scale);
     // Blocks the screen's presses now and frees them after the given time on the screen's own clock, so
     // a screen that leaves takes the pending release with it.
     static void holdBusy(engine::Node* screen, bool& busy, float seconds, const char* key = "notBusy");
-
-private:
-    static void scaleTo(engine::ui::Widget* button, float scale);
 };

@@ -103,4 +103,30 @@ TEST_F(UiPressTest, AMissingButtonIsNeitherMovedNorActedOn) {
     EXPECT_FALSE(ran);
 }
 
+// A button that stands enlarged (the win screen's) sinks and comes back relative to its own size.
+struct ScaleCase {
+    float pressed, rest;
+};
+
+TEST_F(UiPressTest, AButtonComesBackToItsRestingScale) {
+    const ScaleCase cases[] = {{0.8f, 1.0f}, {0.7f, 1.0f}, {1.2f, 1.5f}};
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.rest);
+        button_->setScale(c.rest);
+        UiPress::follow(button_.get(), TouchEventType::Began, c.pressed, c.rest);
+        seconds(0.2f);
+        EXPECT_FLOAT_EQ(button_->getScale(), c.pressed);
+        UiPress::follow(button_.get(), TouchEventType::Canceled, c.pressed, c.rest);
+        seconds(0.2f);
+        EXPECT_FLOAT_EQ(button_->getScale(), c.rest);
+        UiPress::follow(button_.get(), TouchEventType::Began, c.pressed, c.rest);
+        int ran = 0;
+        UiPress::restoreThen(
+            button_.get(), [&ran] { ++ran; }, c.rest);
+        seconds(0.2f);
+        EXPECT_FLOAT_EQ(button_->getScale(), c.rest);
+        EXPECT_EQ(ran, 1);
+    }
+}
+
 }  // namespace
