@@ -261,6 +261,24 @@ TEST_F(BuyItemTest, CoinsButtonOpensFreeCoinsOnlyWhenTheyCanBeEarned) {
     }
 }
 
+// Once the free-coins screen has closed, the dialog beneath it takes its buttons' touches again and
+// the level stays paused until the dialog itself closes.
+TEST_F(BuyItemTest, DialogAnswersAgainAfterTheFreeCoinsScreenCloses) {
+    setFreeCoins(true, false);
+    playWithoutHammers(0);
+    openHammerDialog();
+    tapWidget("btn_coins");
+    ASSERT_NE(freeCoinsScreen(), nullptr);
+    tapWidget("btn_close");
+    seconds(2);
+    ASSERT_EQ(freeCoinsScreen(), nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(game_->isPaused());
+    tapWidget("item_btn_close");
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(game_->isPaused());
+}
+
 // Closing buys nothing and resumes the level, which takes a touch on its board again.
 TEST_F(BuyItemTest, CloseResumesTheLevelWithoutBuying) {
     playWithoutHammers(100);
