@@ -28,6 +28,8 @@ const char* descriptionKey(int kind) {
     return (kind >= 1 && kind <= 4) ? keys[kind - 1] : "";
 }
 
+constexpr Color3B kDisabledTint(130, 130, 130);
+
 int storedGold() {
     return Settings::instance().getInt(vimo_BuyItem::kGoldKey, 0);
 }
@@ -66,8 +68,12 @@ bool vimo_BuyItem::init(int propKind) {
     coinsLabel = uiLayer->getWidgetByName("AtlasLabel_coins");
     if (ui::Widget* buy = uiLayer->getWidgetByName("reborn_btn_buy")) buy->setEnabled(false);
     fillProp();
-    if (ui::Widget* buy = uiLayer->getWidgetByName("reborn_btn_buy"))
-        buy->setEnabled(storedGold() >= listedPrice() || freeCoinsAvailable());
+    if (ui::Widget* buy = uiLayer->getWidgetByName("reborn_btn_buy")) {
+        const bool canBuy = storedGold() >= listedPrice() || freeCoinsAvailable();
+        buy->setEnabled(canBuy);
+        // The layout's disabled picture is its normal one; dimmed, the player sees it cannot be pressed.
+        if (!canBuy) buy->setColor(kDisabledTint);
+    }
     refeshGold();
     return true;
 }

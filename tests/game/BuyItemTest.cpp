@@ -213,6 +213,8 @@ TEST_F(BuyItemTest, ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled) {
         const bool canEarn = c.video || c.offer;
         ASSERT_NE(widget("reborn_btn_buy"), nullptr);
         EXPECT_EQ(widget("reborn_btn_buy")->isEnabled(), canEarn);
+        const engine::Color3B tint = widget("reborn_btn_buy")->getDisplayedColor();
+        EXPECT_EQ(tint == engine::Color3B::white(), canEarn) << "only a disabled button is dimmed";
         store().setBool("BUY_GOLD_LAYER_COLOR", true);
         tapWidget("reborn_btn_buy");
         EXPECT_EQ(gold(), kHammerPrice - 1);
