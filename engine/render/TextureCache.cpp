@@ -71,6 +71,9 @@ void TextureCache::removeAll() {
     textures_.clear();
     missing_.clear();
     atlas_.clear();
+    // The white picture joins the next page with the pictures that follow; the old one stays alive for a
+    // batch that may still name it.
+    if (white_ && white_->atlasPage()) retiredWhite_ = std::move(white_);
 }
 
 Texture* TextureCache::white() {

@@ -38,6 +38,7 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, bool> missing_;
     RefPtr<Texture> white_;
+    RefPtr<Texture> retiredWhite_;
 };
 
 }  // namespace engine
