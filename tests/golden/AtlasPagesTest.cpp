@@ -2,6 +2,7 @@
 
 #include "GoldenFixture.h"
 #include "TestPictures.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/NineSlice.h"
@@ -117,6 +118,25 @@ TEST_F(AtlasPagesTest, APictureThatJoinsAnAlreadyDrawnPageShowsToo) {
     EXPECT_EQ(renderer().drawCallsLastFrame(), 1);
     expectPixel(img, 64, 128, 255, 0, 0);
     expectPixel(img, 192, 128, 0, 0, 255);
+}
+
+// A new GL renderer stands for a context that was lost and made again: the page uploads again from the
+// pixels it keeps.
+TEST_F(AtlasPagesTest, APageUploadsAgainIntoANewContext) {
+    RefPtr<Sprite> green =
+        Sprite::createWithTexture(cached("golden/green.png", solid(32, 32, {0, 255, 0, 255})));
+    green->setPosition(128, 128);
+    render(green);
+    std::unique_ptr<GlRenderer> fresh = GlRenderer::create();
+    ASSERT_TRUE(fresh);
+    fresh->beginFrame({float(kSize), float(kSize)}, {float(kSize), float(kSize)});
+    green->visit(*fresh, Affine::identity(), DrawState{});
+    Image img;
+    img.rgba = fresh->readPixels(img.width, img.height);
+    fresh->endFrame();
+    ASSERT_EQ(img.width, kSize);
+    expectPixel(img, 128, 128, 0, 255, 0);
+    expectPixel(img, 20, 20, 0, 0, 0);
 }
 
 }  // namespace
