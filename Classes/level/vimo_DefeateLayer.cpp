@@ -62,21 +62,15 @@ bool vimo_DefeateLayer::init() {
 void vimo_DefeateLayer::onEnter() {
     Layer::onEnter();
     umeng::MobClickCpp::failLevel(std::to_string(UserData::sharedUserData()->currentLevel));
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     buildLayout();
 }
 
 void vimo_DefeateLayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    auto group = ui::TouchGroup::create();
-    group->setTouchPriority(kPriority);
     // The board underneath must not take a touch while the screen stands.
-    group->setModal(true);
-    group->addWidget(layout);
-    uiLayer = group.get();
-    addChild(group);
+    uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
 
     wireButton("btn_menu", kMenuTag);
     wireButton("btn_restart", kRetryTag);

@@ -53,21 +53,15 @@ bool vimo_GameStop::init() {
 void vimo_GameStop::onEnter() {
     Layer::onEnter();
     OpJni::onEvent("into_pause_level", "into_pause_level", 1);
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     buildLayout();
 }
 
 void vimo_GameStop::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    auto group = ui::TouchGroup::create();
-    group->setTouchPriority(kPriority);
     // The frozen board underneath must not take a touch while the screen stands.
-    group->setModal(true);
-    group->addWidget(layout);
-    uiLayer = group.get();
-    addChild(group);
+    uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
 
     wireButton("btn_menu", kMenuTag);
     wireButton("btn_restart", kRetryTag);

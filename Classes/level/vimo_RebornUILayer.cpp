@@ -13,6 +13,7 @@
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FreeGolds.h"
 
@@ -75,21 +76,15 @@ int vimo_RebornUILayer::price() {
 
 void vimo_RebornUILayer::onEnter() {
     Layer::onEnter();
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     buildLayout();
 }
 
 void vimo_RebornUILayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    auto group = ui::TouchGroup::create();
-    group->setTouchPriority(kPriority);
     // The frozen board underneath must not take a touch while the offer stands.
-    group->setModal(true);
-    group->addWidget(layout);
-    uiLayer = group.get();
-    addChild(group);
+    uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
 
     const Size vs = Director::instance().getVisibleSize();
     if (ui::Widget* panel = uiLayer->getWidgetByName("reborn_panel"))
@@ -141,27 +136,14 @@ void vimo_RebornUILayer::refeshGold() {
 
 void vimo_RebornUILayer::mainBtCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy || !sender) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended:
-            released(sender);
-            break;
-        default:
-            break;
-    }
+    if (UiPress::follow(sender, type)) released(sender);
 }
 
+// The offer acts at once on the release; the button grows back meanwhile.
 void vimo_RebornUILayer::released(ui::Widget* sender) {
-    busy = true;
-    sender->runAction(ScaleTo::create(kPressTime, 1.0f));
+    UiPress::holdBusy(this, busy, kBusyTime);
+    UiPress::scaleTo(sender, 1.0f);
     vimo_EarController::shareSoundController()->effectSound("btnClick");
-    scheduleOnce(
-        "notBusy", [this](float) { busy = false; }, kBusyTime);
     switch (sender->getTag()) {
         case kCloseTag:
             choice = LoseScreen;

@@ -45,17 +45,11 @@ bool vimo_ReviveLayer::isReviveMode() {
 
 void vimo_ReviveLayer::onEnter() {
     Layer::onEnter();
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    auto group = ui::TouchGroup::create();
-    group->setTouchPriority(kPriority);
     // The level underneath must not take a touch while the prompt stands.
-    group->setModal(true);
-    group->addWidget(layout);
-    uiLayer = group.get();
-    addChild(group);
+    uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
     wireButton("btn_rate", kRateTag);
     wireButton("btn_close", kCloseTag);
     const bool revive = isReviveMode();

@@ -74,21 +74,15 @@ void vimo_VictoryLayer::onEnter() {
     Layer::onEnter();
     umeng::MobClickCpp::finishLevel(std::to_string(currentLevel()));
     ArmatureDataManager::instance().addArmatureFile(kStarArmatureFile);
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     buildLayout();
 }
 
 void vimo_VictoryLayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    auto group = ui::TouchGroup::create();
-    group->setTouchPriority(kPriority);
     // The level underneath must not take a touch while the screen stands.
-    group->setModal(true);
-    group->addWidget(layout);
-    uiLayer = group.get();
-    addChild(group);
+    uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
 
     for (int k = 0; k < 3; ++k) {
         stars[k] = ui::seekWidgetByName(layout, kStarNames[k]);

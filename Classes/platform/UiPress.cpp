@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
 
 using namespace engine;
 
@@ -36,6 +38,20 @@ void UiPress::holdBusy(Node* screen, bool& busy, float seconds, const char* key)
     bool* flag = &busy;
     screen->scheduleOnce(
         key, [flag](float) { *flag = false; }, seconds);
+}
+
+void UiPress::dimBehind(Node* dialog) {
+    const Size vs = Director::instance().getVisibleSize();
+    dialog->addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+}
+
+ui::TouchGroup* UiPress::addModalLayout(Node* dialog, ui::Widget* layout, int priority) {
+    auto group = ui::TouchGroup::create();
+    group->setTouchPriority(priority);
+    group->setModal(true);
+    group->addWidget(layout);
+    dialog->addChild(group);
+    return group.get();
 }
 
 void UiPress::scaleTo(ui::Widget* button, float scale) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 
 // The one feel of a layout button on every screen: a press shrinks it, a cancel grows it back, and the
@@ -24,4 +25,11 @@ public:
     // Blocks the screen's presses now and frees them after the given time on the screen's own clock, so
     // a screen that leaves takes the pending release with it.
     static void holdBusy(engine::Node* screen, bool& busy, float seconds, const char* key = "notBusy");
+
+    // A dialog darkens the whole visible screen behind its buttons.
+    static void dimBehind(engine::Node* dialog);
+    // Puts the dialog's layout into a touch group of that priority which keeps every touch from the
+    // screen underneath, and returns the group (owned by the dialog).
+    static engine::ui::TouchGroup* addModalLayout(engine::Node* dialog, engine::ui::Widget* layout,
+                                                  int priority);
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_GuankaScene.h"
@@ -116,19 +117,7 @@ bool vimo_EnterGameScene::onKeyBack() {
 
 void vimo_EnterGameScene::menuCallback(ui::Widget* sender, ui::TouchEventType type) {
     if (busy) return;
-    switch (type) {
-        case ui::TouchEventType::Began:
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f));
-            break;
-        case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, 1.0f));
-            break;
-        case ui::TouchEventType::Ended:
-            releaseButton(sender);
-            break;
-        default:
-            break;
-    }
+    if (UiPress::follow(sender, type)) releaseButton(sender);
 }
 
 void vimo_EnterGameScene::releaseButton(ui::Widget* sender) {
@@ -136,8 +125,7 @@ void vimo_EnterGameScene::releaseButton(ui::Widget* sender) {
     const int tag = sender->getTag();
     if (tag == kSoundTag || tag == kMusicTag) pendingSwitch = sender;
     // The layer outlives the button's action: the action is on the button, which is the layer's child.
-    sender->runAction(Sequence::create(
-        {ScaleTo::create(kPressTime, 1.0f), CallFunc::create([this, tag] { runTagAction(tag); })}));
+    UiPress::restoreThen(sender, [this, tag] { runTagAction(tag); });
 }
 
 void vimo_EnterGameScene::runTagAction(int tag) {

@@ -31,8 +31,7 @@ void vimo_FreeGolds::onEnter() {
     // registered later, is served first, so the buttons take their touches and the layer every other.
     Layer::onEnter();
     if (uiLayer) return;
-    const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    UiPress::dimBehind(this);
     addLayout();
 }
 
