@@ -12,6 +12,50 @@ from util import write_json
 CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "calibration.json")
 
 
+BOT_CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bot_calibration.json")
+
+# Of the budget, what a win must leave over to earn the second and the third star: each move or
+# second left turns into points when the level is won, so these shares are what "played well" and
+# "won with moves to spare" mean in points.
+SPARE_FOR_STAR2 = 0.2
+SPARE_FOR_STAR3 = 0.4
+MIN_SPARE_MOVES = (2, 4)
+# The bot takes the longest run it sees and never plans ahead: its typical win is a good one,
+# not a masterly one, so its median final score sits inside the second star's band.
+BOT_WIN_SHARE_STAR2 = 0.55
+BOT_WIN_SHARE_STAR3 = 1.05
+# Share of the way from the second star score to the third at which the score ring lights the
+# third star (its third window opens at 90 % of a ring whose last third spans those two scores).
+RING_THIRD_STAR = (90 - 66.6) / 33.3
+
+
+def load_bot_calibration():
+    """The playtest bot's greedy games in the real game (tools/gen/botcal.py): what a win
+    scored when play ended, after the end bonus, and what it had left."""
+    if not os.path.exists(BOT_CALIBRATION):
+        return {}
+    with open(BOT_CALIBRATION) as f:
+        return json.load(f)
+
+
+def median(xs):
+    xs = sorted(xs)
+    n = len(xs)
+    return (xs[n // 2] + xs[(n - 1) // 2]) / 2.0
+
+
+def bonus_per_unit(bot, timed_levels):
+    """Points the end bonus gives for one move (or one second) left, by budget kind, from every
+    won game that had something left; a median, so a game that set off many standing specials
+    does not count for more than one."""
+    out = {}
+    for timed in (False, True):
+        rates = [(w["final"] - w["play"]) / w["left"] for n, lv in bot.items()
+                 if (int(n) in timed_levels) == timed for w in lv["won"] if w["left"] > 0]
+        out[timed] = median(rates) if rates else 0.0
+    return out
+
+
 def load_calibration():
     """Budgets, score targets and star scores measured by sim.py; the recipes' own figures
     stand where a level has not been measured."""
@@ -247,7 +291,7 @@ RECIPES = [
       goal=("collect", {"A": 14, "C": 14, "E": 14, "K": "all"}),
       pieces=(("J", "cells:3,4;5,4"), ("K", "cells:4,3;4,5"))),
     R(70, 9, 9, "hourglass", colours=4, seconds=100, goal=("clear", {"G": "all", "R": "all"}),
-      tiles=(("G", "rows:1-1"), ("R", "rows:8-8")), actions={"T": 6}),
+      tiles=(("G", "rows:1-1"), ("R", "rows:8-8")), actions={"T": 1}),
     R(71, 9, 9, "castle", colours=6, moves=36,
       goal=("collect", {"L": 3, "B": 14, "F": 14}), extra_spawn={"M": 10},
       overlays=(("C", "band:3-3"),)),
@@ -259,9 +303,11 @@ RECIPES = [
 
 
 class Level:
-    def __init__(self, recipe, calibration=None):
+    def __init__(self, recipe, calibration=None, bot=None, bonus_rate=None):
         self.recipe = recipe
         self.calibration = calibration or {}
+        self.bot = bot
+        self.bonus_rate = bonus_rate
         self.rng = B.make_rng(recipe.n)
         self.board = B.Board(recipe.cols, recipe.rows,
                              B.shape_mask(recipe.shape, recipe.cols, recipe.rows))
@@ -359,14 +405,44 @@ class Level:
         cells = self.board.count_playable()
         return POINTS_PER_MOVE[self.recipe.colours] * (cells / 81.0) ** 0.5
 
+    def bonus_stars(self, star1, played):
+        """Second and third star: the score of a won game when play ends, plus the end bonus
+        for the share of the budget a good win leaves."""
+        bot = self.bot or {}
+        wins = bot.get("won", [])
+        play = sum(w["play"] for w in wins) / len(wins) if wins else played
+        timed = not self.recipe.moves
+        budget = self.calibration.get("seconds" if timed else "moves",
+                                      self.recipe.seconds if timed else self.recipe.moves)
+        per_unit = self.bonus_rate[timed]
+        lo, hi = MIN_SPARE_MOVES
+        spare2 = budget * SPARE_FOR_STAR2 if timed else max(lo, round(budget * SPARE_FOR_STAR2))
+        spare3 = budget * SPARE_FOR_STAR3 if timed else max(hi, round(budget * SPARE_FOR_STAR3))
+        play = max(play, star1)
+        final = median([w["final"] for w in wins]) if wins else 0
+        return (round_to(max(play + per_unit * spare2, final * BOT_WIN_SHARE_STAR2)),
+                round_to(max(play + per_unit * spare3, final * BOT_WIN_SHARE_STAR3)))
+
     def scores(self):
         """Star scores: one star for a plain win, three for a win with moves to spare (each
         remaining move becomes a special worth at least 300 points).  The second star needs a
         wide band above the first: it lights only when a score change lands in that band."""
         target, (m1, m2, m3) = self._raw_scores()
+        if self.bonus_rate:
+            m2, m3 = self.bonus_stars(m1, m2)
         m2 = max(m2, round_to(m1 * 1.5))
         m3 = max(m3, round_to(m2 * 1.4))
-        return target, [m1, m2, m3]
+        return target, self.file_scores(m1, m2, m3)
+
+    @staticmethod
+    def file_scores(m1, lit2, lit3):
+        """The score ring lights the second star half way from the first star score to the
+        second, and the third 70 % of the way from the second to the third: the scores written
+        are those that light the stars at lit2 and lit3 (the second may come down when the
+        third would otherwise fall below it)."""
+        s2 = min(2 * lit2 - m1, (lit2 + lit3) / 2.0)
+        s3 = s2 + (lit3 - s2) / RING_THIRD_STAR
+        return [m1, round_to(s2), round_to(s3)]
 
     def _raw_scores(self):
         kind, spec = self.recipe.goal
@@ -463,8 +539,10 @@ def hand_cells_string(level):
 def build_levels(calibrated=True):
     levels = []
     cal = load_calibration() if calibrated else {}
+    bot = load_bot_calibration() if calibrated else {}
+    rate = bonus_per_unit(bot, {rc.n for rc in RECIPES if not rc.moves}) if bot else None
     for rc in RECIPES:
-        lv = Level(rc, cal.get(str(rc.n)))
+        lv = Level(rc, cal.get(str(rc.n)), bot.get(str(rc.n)), rate)
         lv.build()
         lv.check()
         levels.append(lv)

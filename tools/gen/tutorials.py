@@ -31,6 +31,7 @@ TEXTS = [
     ("tut_cage2", "A strong cage takes two matches to open."),
 ]
 TEXT_KEYS = {k for k, _ in TEXTS}
+TEXT_BY_KEY = dict(TEXTS)
 
 PIC = "UI/vimo_Tutorial/pic_%s.png"
 # picture characters of the before-and-after boxes
@@ -154,12 +155,53 @@ def _special_of(run, colour):
     return None
 
 
+# Where the game lays out a level on its 720 x 1280 design screen (y up): the goal and moves
+# counters fill the top 300 points, the board hangs below them, and the tutorial's Skip button
+# stands 220 points up from the bottom.
+SCREEN_HEIGHT = 1280
+BOARD_TOP = SCREEN_HEIGHT - 300
+BOARD_SIDE = 632
+SKIP_TOP = 250
+# The hint panel grows upwards from a point 30 % up its height, one line per 20 letters of text
+# past the first 44 (what the tutorial layer does when it builds the panel).
+HINT_BELOW_ANCHOR = 0.3
+HINT_LINE = 32
+
+
+def hint_panel_height(text):
+    return STYLE["panelHeight"] + HINT_LINE * (max(0, len(text.encode("utf-8")) - 44) // 20)
+
+
+def cell_span(level, r):
+    cell = BOARD_SIDE / level.board.cols
+    return BOARD_TOP - cell * (r + 1), BOARD_TOP - cell * r
+
+
+def hint_panel_pos(level, text):
+    """Just above the Skip button or over the top rows of the board, whichever leaves the two
+    pieces to swap (and as much of the run they make as it can) in sight; never over the
+    counters."""
+    height = hint_panel_height(text)
+    below = STYLE["panelHeight"] * HINT_BELOW_ANCHOR
+    # bottom edges: just over Skip first, so the rows by the counters stay lit; else under them
+    places = [SKIP_TOP + 5, BOARD_TOP - 5 - height]
+
+    def covers(bottom, r):
+        lo, hi = cell_span(level, r)
+        return lo < bottom + height and bottom < hi
+
+    fits = [b for b in places if not any(covers(b, r) for r, _ in level.swap)]
+    assert fits, "level %d: no place for the hint panel" % level.recipe.n
+    best = min(fits, key=lambda b: sum(1 for r, _ in level.pattern_cells if covers(b, r)))
+    return {"posX": 360, "posY": int(round(best + below))}
+
+
 def board_step(level, text):
     return {
         "disabledGemsArray": LV.hand_cells_string(level),
         "hintOverlay": {
             "tutorialText": text,
-            "panelPos": {"posX": 360, "posY": 1060},
+            "panelPos": hint_panel_pos(level, TEXT_BY_KEY[text]),
             "picInfo": picture(level),
         },
     }
