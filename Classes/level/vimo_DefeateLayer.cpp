@@ -84,10 +84,9 @@ void vimo_DefeateLayer::buildLayout() {
 void vimo_DefeateLayer::wireButton(const char* name, int tag) {
     ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
     if (!button) return;
-    button->setTag(tag);
     button->setTouchEnabled(true);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
 }
 
 float vimo_DefeateLayer::nativeAdPosition() const {

@@ -94,10 +94,9 @@ void vimo_GameStop::buildLayout() {
 void vimo_GameStop::wireButton(const char* name, int tag) {
     ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
     if (!button) return;
-    button->setTag(tag);
     button->setTouchEnabled(true);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
 }
 
 ui::Slider* vimo_GameStop::wireSlider(const char* name, int tag, bool on) {

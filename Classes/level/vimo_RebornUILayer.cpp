@@ -108,10 +108,9 @@ void vimo_RebornUILayer::buildLayout() {
 ui::Widget* vimo_RebornUILayer::wireButton(const char* name, int tag) {
     ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
     if (!button) return nullptr;
-    button->setTag(tag);
     button->setTouchEnabled(true);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
     return button;
 }
 

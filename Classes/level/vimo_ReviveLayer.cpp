@@ -60,10 +60,9 @@ void vimo_ReviveLayer::onEnter() {
 void vimo_ReviveLayer::wireButton(const char* name, int tag) {
     ui::Widget* button = uiLayer->getWidgetByName(name);
     if (!button) return;
-    button->setTag(tag);
     button->setTouchEnabled(true);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { buttonCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { buttonCallback(sender, type); });
 }
 
 void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType type) {

@@ -101,10 +101,9 @@ void vimo_VictoryLayer::buildLayout() {
 void vimo_VictoryLayer::wireButton(const char* name, int tag) {
     ui::Widget* button = uiLayer ? uiLayer->getWidgetByName(name) : nullptr;
     if (!button) return;
-    button->setTag(tag);
     button->setTouchEnabled(true);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
 }
 
 // Read from the widget tree at rest, before the opening animation moves the panel. Our layouts place

@@ -40,6 +40,13 @@ void UiPress::holdBusy(Node* screen, bool& busy, float seconds, const char* key)
         key, [flag](float) { *flag = false; }, seconds);
 }
 
+ui::Widget* UiPress::wire(ui::Widget* button, int tag, ui::Widget::TouchListener handler) {
+    if (!button) return nullptr;
+    button->setTag(tag);
+    button->addTouchEventListener(std::move(handler));
+    return button;
+}
+
 void UiPress::dimBehind(Node* dialog) {
     const Size vs = Director::instance().getVisibleSize();
     dialog->addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));

@@ -26,6 +26,11 @@ public:
     // a screen that leaves takes the pending release with it.
     static void holdBusy(engine::Node* screen, bool& busy, float seconds, const char* key = "notBusy");
 
+    // Tags a layout button and hands its touches to the screen's handler; returns the button (none when
+    // the layout lacks it).
+    static engine::ui::Widget* wire(engine::ui::Widget* button, int tag,
+                                    engine::ui::Widget::TouchListener handler);
+
     // A dialog darkens the whole visible screen behind its buttons.
     static void dimBehind(engine::Node* dialog);
     // Puts the dialog's layout into a touch group of that priority which keeps every touch from the

@@ -77,9 +77,8 @@ void vimo_EnterGameScene::addLayout() {
 void vimo_EnterGameScene::wireButton(ui::Widget* root, const char* name, int tag) {
     ui::Widget* button = ui::seekWidgetByName(root, name);
     if (!button) return;
-    button->setTag(tag);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
 }
 
 // A box is shown selected when its switch is off.

@@ -60,9 +60,8 @@ void vimo_FreeGolds::onEnterTransitionDidFinish() {
 void vimo_FreeGolds::wireButton(ui::Widget* root, const char* name, int tag) {
     ui::Widget* button = ui::seekWidgetByName(root, name);
     if (!button) return;
-    button->setTag(tag);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
 }
 
 void vimo_FreeGolds::RefreshOffer() {

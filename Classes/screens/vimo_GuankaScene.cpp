@@ -102,9 +102,8 @@ void vimo_GuankaScene::addLayout() {
 void vimo_GuankaScene::wireButton(ui::Widget* root, const char* name, int tag) {
     ui::Widget* button = ui::seekWidgetByName(root, name);
     if (!button) return;
-    button->setTag(tag);
-    button->addTouchEventListener(
-        [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
+    UiPress::wire(button, tag,
+                  [this](ui::Widget* sender, ui::TouchEventType type) { menuCallback(sender, type); });
 }
 
 // Free coins come only from a video or the offer wall; with neither there is nothing to open.
