@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 #include "platform/UiPress.h"
 
@@ -127,6 +129,30 @@ TEST_F(UiPressTest, AButtonComesBackToItsRestingScale) {
         EXPECT_FLOAT_EQ(button_->getScale(), c.rest);
         EXPECT_EQ(ran, 1);
     }
+}
+
+// A dialog stands over a black veil of the whole screen and its buttons keep every touch from below.
+TEST_F(UiPressTest, ADialogDimsTheScreenAndHoldsItsLayoutInAModalGroup) {
+    auto dialog = engine::Node::create();
+    UiPress::dimBehind(dialog.get());
+    auto layout = engine::ui::Widget::create();
+    layout->setName("panel");
+    engine::ui::TouchGroup* group = UiPress::addModalLayout(dialog.get(), layout.get(), -300);
+
+    ASSERT_EQ(dialog->getChildren().size(), 2u);
+    auto* veil = dynamic_cast<engine::ColorLayer*>(dialog->getChildren()[0].get());
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->getOpacity(), 200);
+    EXPECT_EQ(veil->getColor().r + veil->getColor().g + veil->getColor().b, 0);
+    const engine::Size vs = engine::Director::instance().getVisibleSize();
+    EXPECT_FLOAT_EQ(veil->getContentSize().width, vs.width);
+    EXPECT_FLOAT_EQ(veil->getContentSize().height, vs.height);
+
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getParent(), dialog.get());
+    EXPECT_TRUE(group->isModal());
+    EXPECT_EQ(group->getTouchPriority(), -300);
+    EXPECT_EQ(group->getWidgetByName("panel"), layout.get());
 }
 
 }  // namespace
