@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-constexpr bool kAtlasByDefault = false;
+constexpr bool kAtlasByDefault = true;
 
 bool atlasFromEnvironment() {
     const char* v = std::getenv("VIMO_TEXTURE_ATLAS");

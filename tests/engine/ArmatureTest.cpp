@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/TextureCache.h"
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -451,6 +453,9 @@ TEST_F(ArmatureTest, BadPartsOfAFileAreLeftOutAndTheRestPlays) {
 // Bones draw in their z order across the whole skeleton, not in the order of the node tree: the shadow
 // under the body is the body's child but comes first, and the eye on the body comes after the back.
 TEST_F(ArmatureTest, BonePicturesDrawInTheirZOrderWithTheirBonesTransformAndOpacity) {
+    // Reads which picture (and which picture coordinates) each batch names; shared pages would name
+    // the page instead.
+    engine::TextureCache::ScopedAtlas atlasOff(false);
     writePicture("pics/shadow.png", 12, 12);
     writePicture("pics/back.png", 14, 14);
     writeFile("anim/layers.ExportJson", R"({"armatures": [{"name": "layers", "bones": [

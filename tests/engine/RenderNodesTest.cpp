@@ -101,6 +101,9 @@ TEST_F(RenderNodesTest, MissingOrBrokenPictureGivesAnEmptySpriteLoggedOnce) {
 }
 
 TEST_F(RenderNodesTest, AtlasGlyphsCountRowByRowFromTheFirstCharacter) {
+    // Reads which picture (and which picture coordinates) each batch names; shared pages would name
+    // the page instead.
+    engine::TextureCache::ScopedAtlas atlasOff(false);
     writePng("digits.png", 40, 30);  // 4 columns x 2 rows of 10 x 15
     RefPtr<AtlasLabel> label = AtlasLabel::create("0;1500", "digits.png", 10, 15, '0');
     EXPECT_EQ(label->getContentSize(), Size(60, 15));

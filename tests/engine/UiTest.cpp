@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/TextureCache.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -588,6 +590,9 @@ protected:
 };
 
 TEST_F(UiTest, AClippingPanelDrawsItsChildrenOnlyInsideItself) {
+    // Reads which picture (and which picture coordinates) each batch names; shared pages would name
+    // the page instead.
+    engine::TextureCache::ScopedAtlas atlasOff(false);
     writeFile("Clip_UI.ExportJson", R"({"root": {"name": "Panel_root", "type": "Panel", "width": 720,
       "height": 1280, "children": [
         {"name": "Panel_clip", "type": "Panel", "x": 100, "y": 200, "width": 300, "height": 150, "clip": true,
