@@ -5,15 +5,15 @@
 #include "engine/runtime/Director.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
-LevelSpec filled(int rows, int cols, char tile = 'X', char piece = '.') {
-    LevelSpec spec;
-    spec.tiles.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), tile));
-    spec.pieces.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), piece));
-    return spec;
+LevelPlan filled(int rows, int cols, char tile = 'X', char piece = '.') {
+    LevelPlan plan;
+    plan.tiles.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), tile));
+    plan.pieces.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), piece));
+    return plan;
 }
 
 // Longest run of one colour through (row, col), vertical or horizontal.
@@ -63,11 +63,11 @@ TEST_F(BoardTest, NarrowBoardIsCentredWithCellsFromTheSquareArea) {
 }
 
 TEST_F(BoardTest, HolesGetNoPieceNoOverlayAndBorderEdges) {
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XOX", "XXX"};
-    spec.pieces = {"ABA", "BAB", "ABA"};
-    spec.overlays = {"...", ".I.", "I.."};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XOX", "XXX"};
+    plan.pieces = {"ABA", "BAB", "ABA"};
+    plan.overlays = {"...", ".I.", "I.."};
+    vimo_Map* map = buildBoard(1, plan);
     EXPECT_EQ(map->getObj(1, 1), nullptr);
     EXPECT_EQ(map->getAppend(1, 1), nullptr);
     ASSERT_NE(map->getAppend(2, 0), nullptr);
@@ -99,13 +99,13 @@ TEST_F(BoardTest, RandomStartHasNoRunWhileGivenKindsStay) {
     for (long seed : {1L, 2L, 3L, 42L, 1234L}) {
         SCOPED_TRACE(seed);
         srand48(seed);
-        LevelSpec spec = filled(9, 9);
-        spec.spawn = {{"A", 1}, {"B", 1}, {"C", 1}};
+        LevelPlan plan = filled(9, 9);
+        plan.spawn = {{"A", 1}, {"B", 1}, {"C", 1}};
         // Given kinds in runs of their own, which must stay as the level gives them.
-        spec.pieces[0] = "AAA......";
-        spec.pieces[4] = "....BBBB.";
+        plan.pieces[0] = "AAA......";
+        plan.pieces[4] = "....BBBB.";
         if (map_) map_->removeFromParent(true);
-        vimo_Map* map = buildBoard(1, spec);
+        vimo_Map* map = buildBoard(1, plan);
         for (int row = 0; row < 9; ++row)
             for (int col = 0; col < 9; ++col) {
                 ASSERT_NE(map->getObj(row, col), nullptr);
@@ -120,9 +120,9 @@ TEST_F(BoardTest, RandomStartHasNoRunWhileGivenKindsStay) {
 }
 
 TEST_F(BoardTest, OneKindOddsCannotAvoidRunsAndTheBuildStillEnds) {
-    LevelSpec spec = filled(3, 3);
-    spec.spawn = {{"A", 1}};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan = filled(3, 3);
+    plan.spawn = {{"A", 1}};
+    vimo_Map* map = buildBoard(1, plan);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) EXPECT_EQ(keyAt(map, row, col), "A");
     EXPECT_TRUE(logMentions("no kind that avoids a run"));
@@ -132,10 +132,10 @@ TEST_F(BoardTest, ColourBallGiftWithTwoCandidatesPlacesTwoBalls) {
     vimo_ConfigCsvData::GameCanGift = true;
     vimo_ConfigCsvData::GameGiftSkillType = 4;
     vimo_ConfigCsvData::GameGiftCount = 3;
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XXX", "XXX"};
-    spec.pieces = {"ABC", "C.A", "BA."};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XXX", "XXX"};
+    plan.pieces = {"ABC", "C.A", "BA."};
+    vimo_Map* map = buildBoard(1, plan);
     int balls = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -182,10 +182,10 @@ TEST_F(BoardTest, LineGiftsUpgradePiecesOfTheGiftColour) {
     vimo_ConfigCsvData::GameGiftSkillType = 2;  // column special
     vimo_ConfigCsvData::GameGiftCondType = 0;   // colour "A"
     vimo_ConfigCsvData::GameGiftCount = 2;
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XXX", "XXX"};
-    spec.pieces = {"ABA", "BCB", "A#B|B|A"};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XXX", "XXX"};
+    plan.pieces = {"ABA", "BCB", "A#B|B|A"};
+    vimo_Map* map = buildBoard(1, plan);
     // The charged "A" may be drawn but takes no gift, so one or two of the other three are upgraded.
     int upgraded = 0;
     for (auto& p : map->objMatrix) {
@@ -208,10 +208,10 @@ TEST_F(BoardTest, GiftsWithoutTheirColourWaitForLaterPieces) {
     vimo_ConfigCsvData::GameGiftSkillType = 1;  // row special
     vimo_ConfigCsvData::GameGiftCondType = 3;   // colour "D"
     vimo_ConfigCsvData::GameGiftCount = 1;
-    LevelSpec spec;
-    spec.tiles = {"XX"};
-    spec.pieces = {"AB"};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XX"};
+    plan.pieces = {"AB"};
+    vimo_Map* map = buildBoard(1, plan);
     EXPECT_TRUE(vimo_ConfigCsvData::GameInitGiftFinish);
     for (auto& p : map->objMatrix) EXPECT_EQ(p->getObjSkillType(), SkillType::Normal);
 
@@ -227,10 +227,10 @@ TEST_F(BoardTest, GiftsWithoutTheirColourWaitForLaterPieces) {
 }
 
 TEST_F(BoardTest, ZAndBlankCodesLeaveTheCellEmptyAndNMakesAColourBall) {
-    LevelSpec spec;
-    spec.tiles = {"XXXX"};
-    spec.pieces = {"Z| |N|A#T"};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXXX"};
+    plan.pieces = {"Z| |N|A#T"};
+    vimo_Map* map = buildBoard(1, plan);
     EXPECT_EQ(map->getObj(0, 0), nullptr);
     EXPECT_EQ(map->getObj(0, 1), nullptr);
     ASSERT_NE(map->getObj(0, 2), nullptr);
@@ -249,11 +249,11 @@ TEST_F(BoardTest, ALevelThatCannotBeReadGivesAnEmptyBoard) {
 }
 
 TEST_F(BoardTest, ZOrdersOfTheBoardsLayers) {
-    LevelSpec spec;
-    spec.tiles = {"XX"};
-    spec.pieces = {"AB"};
-    spec.overlays = {"I."};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XX"};
+    plan.pieces = {"AB"};
+    plan.overlays = {"I."};
+    vimo_Map* map = buildBoard(1, plan);
     EXPECT_EQ(map->getGrid(0, 0)->getZOrder(), 0);
     EXPECT_EQ(map->getObj(0, 0)->getZOrder(), 1000);
     EXPECT_EQ(map->getMaskNode()->getZOrder(), 10000);

@@ -40,7 +40,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // One level of the fixture: rows of codes, each row a string of one-character codes ("." = "@" for
 // pieces and overlays, " " = no piece).
-struct LevelSpec {
+struct LevelPlan {
     std::vector<std::string> tiles;
     std::vector<std::string> pieces;
     std::vector<std::string> overlays;
@@ -134,14 +134,14 @@ protected:
 
     // Writes "vimo_GuankaData/<level>.json". Piece rows may hold multi-character codes separated by
     // '|' (e.g. "A#B|.|C").
-    void writeLevel(int level, const LevelSpec& spec) {
-        const int rows = static_cast<int>(spec.tiles.size());
-        const int cols = rows ? static_cast<int>(spec.tiles[0].size()) : 0;
+    void writeLevel(int level, const LevelPlan& plan) {
+        const int rows = static_cast<int>(plan.tiles.size());
+        const int cols = rows ? static_cast<int>(plan.tiles[0].size()) : 0;
         std::string pieces = "[";
-        for (size_t r = 0; r < spec.pieces.size(); ++r) {
+        for (size_t r = 0; r < plan.pieces.size(); ++r) {
             pieces += r ? ",[" : "[";
             std::vector<std::string> codes;
-            const std::string& row = spec.pieces[r];
+            const std::string& row = plan.pieces[r];
             if (row.find('|') != std::string::npos) {
                 size_t start = 0;
                 for (size_t i = 0; i <= row.size(); ++i)
@@ -159,16 +159,16 @@ protected:
             pieces += "]";
         }
         pieces += "]";
-        std::vector<std::string> overlays = spec.overlays;
+        std::vector<std::string> overlays = plan.overlays;
         if (overlays.empty())
             overlays.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
         const std::string json = "{\"board\":{\"visibleSize\":{\"width\":" + std::to_string(cols) +
                                  ",\"height\":" + std::to_string(rows) +
-                                 "},\"tiles\":" + grid(spec.tiles, 0, "", 0, "") + ",\"pieces\":" + pieces +
+                                 "},\"tiles\":" + grid(plan.tiles, 0, "", 0, "") + ",\"pieces\":" + pieces +
                                  ",\"subjoin\":" + grid(overlays, '.', "@", 0, "") +
                                  "},\"Objective\":{\"levelTpye\":1,\"levelCondition\":20,\"targetType\":1,"
                                  "\"target\":1000},\"gemSpawnChance\":" +
-                                 weights(spec.spawn) + ",\"ActionChance\":" + weights(spec.actions) +
+                                 weights(plan.spawn) + ",\"ActionChance\":" + weights(plan.actions) +
                                  ",\"levelMasteryScore1\":100,\"levelMasteryScore2\":200,"
                                  "\"levelMasteryScore3\":300}";
         write("vimo_GuankaData/" + std::to_string(level) + ".json", json);
@@ -185,8 +185,8 @@ protected:
     }
 
     // Builds the board of a level and puts it on the running scene.
-    vimo_Map* buildBoard(int level, const LevelSpec& spec) {
-        writeLevel(level, spec);
+    vimo_Map* buildBoard(int level, const LevelPlan& plan) {
+        writeLevel(level, plan);
         UserData::sharedUserData()->currentLevel = level;
         map_ = vimo_Map::create(level);
         scene_->addChild(map_.get());

@@ -5,7 +5,7 @@
 #include "engine/render/Renderer.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 #ifdef VIMO_WITH_GL
 
@@ -31,21 +31,21 @@ TEST_F(BoardTest, BoardRendersCellsPiecesOverlaysBordersAndMask) {
     if (!platform) GTEST_SKIP() << "no offscreen GL context (Mesa/EGL) on this machine";
     engine::Settings::instance().setInt("PRO_1_CONT", 2);
     engine::Settings::instance().setInt("PRO_2_CONT", 0);
-    LevelSpec spec;
-    spec.tiles = {"OXXXXXXXO", "XXXXXXXXX", "XXGGWGGXX", "XXXOOOXXX", "XXXOXOXXX",
+    LevelPlan plan;
+    plan.tiles = {"OXXXXXXXO", "XXXXXXXXX", "XXGGWGGXX", "XXXOOOXXX", "XXXOXOXXX",
                   "XXXOOOXXX", "XXRRRRRXX", "XXXXXXXXX", "OXXXXXXXO"};
-    spec.pieces = {".........", ".|A#B|.|.|.|.|.|B#T|.",
+    plan.pieces = {".........", ".|A#B|.|.|.|.|.|B#T|.",
                    ".........", ".........",
                    ".........", ".........",
                    ".........", "..S.K.J..",
                    "........."};
-    spec.overlays = {".........", ".........", "I.......C", ".........", ".........",
+    plan.overlays = {".........", ".........", "I.......C", ".........", ".........",
                      ".........", ".........", "..T...D..", "........."};
-    spec.spawn = {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}};
+    plan.spawn = {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}};
     vimo_ConfigCsvData::GameCanGift = true;
     vimo_ConfigCsvData::GameGiftSkillType = 4;
     vimo_ConfigCsvData::GameGiftCount = 1;
-    vimo_Map* map = buildBoard(1, spec);
+    vimo_Map* map = buildBoard(1, plan);
     map->getObj(2, 2)->ChangeObjSkillType(SkillType::H);
     map->getObj(6, 6)->ChangeObjSkillType(SkillType::V);
     frames(3);

@@ -3,15 +3,15 @@
 #include "level/vimo_CreateSkill.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
-LevelSpec smallBoard() {
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XXX", "XXX"};
-    spec.pieces = {"ABC", "BCA", "CAB"};
-    return spec;
+LevelPlan smallBoard() {
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XXX", "XXX"};
+    plan.pieces = {"ABC", "BCA", "CAB"};
+    return plan;
 }
 
 engine::Touch touchAt(engine::Vec2 p) {
@@ -114,10 +114,10 @@ TEST_F(BoardTest, APropWithNoneLeftStartsNoDrag) {
 
 TEST_F(BoardTest, APropDragSwapsNothingAndTheNextTouchSwapsAgain) {
     engine::Settings::instance().setInt("PRO_2_CONT", 1);
-    LevelSpec spec;
-    spec.tiles = {"XXXX", "XXXX", "XXXX"};
-    spec.pieces = {"CDCD", "DCDC", "ABAA"};  // swapping (2,0) and (2,1) makes a run of three
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXXX", "XXXX", "XXXX"};
+    plan.pieces = {"CDCD", "DCDC", "ABAA"};  // swapping (2,0) and (2,1) makes a run of three
+    vimo_Map* map = buildBoard(1, plan);
     frames(2);
     // The swap starts once the finger leaves the piece's box towards its right neighbour.
     const engine::Vec2 start = map->positionOfItem(2, 0);

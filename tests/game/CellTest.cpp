@@ -1,16 +1,16 @@
 #include "BoardFixture.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
-LevelSpec cellsRow(const std::string& tiles, const std::string& overlays = "") {
-    LevelSpec spec;
-    spec.tiles = {tiles};
-    spec.pieces = {std::string(tiles.size(), 'S')};  // stones: nothing falls, nothing matches
-    if (!overlays.empty()) spec.overlays = {overlays};
-    return spec;
+LevelPlan cellsRow(const std::string& tiles, const std::string& overlays = "") {
+    LevelPlan plan;
+    plan.tiles = {tiles};
+    plan.pieces = {std::string(tiles.size(), 'S')};  // stones: nothing falls, nothing matches
+    if (!overlays.empty()) plan.overlays = {overlays};
+    return plan;
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include "match/vimo_RemoveLogic.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
-LevelSpec oneRow(const std::string& pieces) {
-    LevelSpec spec;
-    spec.tiles = {std::string(pieces.size(), 'X')};
-    spec.pieces = {pieces};
-    return spec;
+LevelPlan oneRow(const std::string& pieces) {
+    LevelPlan plan;
+    plan.tiles = {std::string(pieces.size(), 'X')};
+    plan.pieces = {pieces};
+    return plan;
 }
 
 // The same draw the game makes: lrand48() scaled to [0, 1), times the range, truncated.
@@ -36,9 +36,9 @@ TEST_F(BoardTest, RandomKindNeverDrawsAZeroWeightAndDrawsEqualWeightsAlike) {
         {{{"A", 5}, {"D", 0}, {"E", 5}}, {"A", "E"}},
     };
     for (const Case& c : cases) {
-        LevelSpec spec = oneRow("A");
-        spec.spawn = c.spawn;
-        writeLevel(1, spec);
+        LevelPlan plan = oneRow("A");
+        plan.spawn = c.spawn;
+        writeLevel(1, plan);
         loadLevelData(1);
         std::map<std::string, int> counts;
         srand48(11);
@@ -71,9 +71,9 @@ TEST_F(BoardTest, RandomChargeWeightsGrowWithLossesUpToTen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelSpec spec = oneRow("A");
-        spec.actions = c.actions;
-        writeLevel(3, spec);
+        LevelPlan plan = oneRow("A");
+        plan.actions = c.actions;
+        writeLevel(3, plan);
         loadLevelData(3);
         UserData::sharedUserData()->setLevelLoseTimes(3, c.losses);
         UserData::sharedUserData()->setisGameCompleted(c.completed);
@@ -100,9 +100,9 @@ TEST_F(BoardTest, RandomChargeWeightsGrowWithLossesUpToTen) {
 }
 
 TEST_F(BoardTest, ChargesFromTheLevelCodeEvenWithoutRandomCharges) {
-    LevelSpec spec = oneRow("A");
-    spec.actions = {{"T", 100}};
-    writeLevel(1, spec);
+    LevelPlan plan = oneRow("A");
+    plan.actions = {{"T", 100}};
+    writeLevel(1, plan);
     loadLevelData(1);
     struct Case {
         const char* code;
@@ -185,9 +185,9 @@ TEST_F(BoardTest, PieceLooksAndSpecialMarkers) {
 }
 
 TEST_F(BoardTest, LayeredKindIsReplacedByItsNextLayer) {
-    LevelSpec spec = oneRow("AJB");
-    spec.spawn = {{"C", 1}};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan = oneRow("AJB");
+    plan.spawn = {{"C", 1}};
+    vimo_Map* map = buildBoard(1, plan);
     frames(2);
     engine::RefPtr<vimo_Object> crate = map->getObj(0, 1);
     crate->RemoveObj(SkillType::Normal);
@@ -199,9 +199,9 @@ TEST_F(BoardTest, LayeredKindIsReplacedByItsNextLayer) {
 }
 
 TEST_F(BoardTest, RunOfFiveAnchorLeavesAColourBall) {
-    LevelSpec spec = oneRow("ABA");
-    spec.spawn = {{"C", 1}};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan = oneRow("ABA");
+    plan.spawn = {{"C", 1}};
+    vimo_Map* map = buildBoard(1, plan);
     frames(2);
     map->getObj(0, 1)->RemoveObj(SkillType::Caiqiu);
     seconds(0.4f);
@@ -211,9 +211,9 @@ TEST_F(BoardTest, RunOfFiveAnchorLeavesAColourBall) {
 }
 
 TEST_F(BoardTest, RowSpecialLeftByARunKeepsTheKind) {
-    LevelSpec spec = oneRow("ABA");
-    spec.spawn = {{"C", 1}};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan = oneRow("ABA");
+    plan.spawn = {{"C", 1}};
+    vimo_Map* map = buildBoard(1, plan);
     frames(2);
     map->getObj(0, 1)->RemoveObj(SkillType::H);
     seconds(0.4f);
@@ -223,9 +223,9 @@ TEST_F(BoardTest, RowSpecialLeftByARunKeepsTheKind) {
 }
 
 TEST_F(BoardTest, ARemovalStartsOnceAndClearsTheSwapSelection) {
-    LevelSpec spec = oneRow("ABA");
-    spec.spawn = {{"C", 1}};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan = oneRow("ABA");
+    plan.spawn = {{"C", 1}};
+    vimo_Map* map = buildBoard(1, plan);
     frames(2);
     vimo_Object* piece = map->getObj(0, 1);
     map->getRemoveLogic()->setFirstObj(piece);
@@ -239,10 +239,10 @@ TEST_F(BoardTest, ARemovalStartsOnceAndClearsTheSwapSelection) {
 }
 
 TEST_F(BoardTest, BecomingASpecialSetsTheBombChargeOffAtOnce) {
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XXX", "XXX"};
-    spec.pieces = {"ABC", "C|A#B|B", "BCA"};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XXX", "XXX"};
+    plan.pieces = {"ABC", "C|A#B|B", "BCA"};
+    vimo_Map* map = buildBoard(1, plan);
     vimo_Object* bomb = map->getObj(1, 1);
     ASSERT_EQ(bomb->getObjActionType(), ActionType::Zhadan);
     bomb->ChangeObjSkillType(SkillType::V);
@@ -261,10 +261,10 @@ TEST_F(BoardTest, BecomingASpecialSetsTheBombChargeOffAtOnce) {
 }
 
 TEST_F(BoardTest, BecomingASpecialSetsTheTimeChargeOffAtOnce) {
-    LevelSpec spec;
-    spec.tiles = {"XXX", "XXX", "XXX"};
-    spec.pieces = {"ABC", "C|A#T|B", "BCA"};
-    vimo_Map* map = buildBoard(1, spec);
+    LevelPlan plan;
+    plan.tiles = {"XXX", "XXX", "XXX"};
+    plan.pieces = {"ABC", "C|A#T|B", "BCA"};
+    vimo_Map* map = buildBoard(1, plan);
     vimo_Object* clock = map->getObj(1, 1);
     ASSERT_EQ(clock->getObjActionType(), ActionType::Jiashi);
     ASSERT_NE(clock->getActionArmature(), nullptr);
@@ -285,9 +285,9 @@ TEST_F(BoardTest, APieceTakenByAColourBallPlaysItsOwnRemovalInFront) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         if (map_) map_->removeFromParent(true);
-        LevelSpec spec = oneRow(c.row);
-        spec.spawn = {{"C", 1}};
-        vimo_Map* map = buildBoard(1, spec);
+        LevelPlan plan = oneRow(c.row);
+        plan.spawn = {{"C", 1}};
+        vimo_Map* map = buildBoard(1, plan);
         frames(2);
         engine::RefPtr<vimo_Object> piece = map->getObj(0, c.col);
         piece->setcaiqiuxiaochu(5);

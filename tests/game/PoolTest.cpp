@@ -5,16 +5,16 @@
 #include "engine/base/Ref.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
-LevelSpec rowOf(const std::string& pieces) {
-    LevelSpec spec;
-    spec.tiles = {std::string(pieces.size(), 'X')};
-    spec.pieces = {pieces};
-    spec.spawn = {{"D", 1}};
-    return spec;
+LevelPlan rowOf(const std::string& pieces) {
+    LevelPlan plan;
+    plan.tiles = {std::string(pieces.size(), 'X')};
+    plan.pieces = {pieces};
+    plan.spawn = {{"D", 1}};
+    return plan;
 }
 
 vimo_MyArmaturePool* pool() {
@@ -152,12 +152,12 @@ TEST_F(BoardTest, AfterLeavingALevelNewLooksAreBuiltButFinishingOnesComeBack) {
 // Leaving a level and emptying the pool releases every board object: only what the pool keeps on
 // purpose (looks still finishing) stays alive.
 TEST_F(BoardTest, LeavingALevelReleasesEveryBoardObject) {
-    LevelSpec spec;
-    spec.tiles = {"XXXX", "XOWX", "XXGX"};
-    spec.pieces = {"ABCD", "B|.|A#B|C", "CDAB"};
-    spec.overlays = {"I...", "...D", ".C.."};
+    LevelPlan plan;
+    plan.tiles = {"XXXX", "XOWX", "XXGX"};
+    plan.pieces = {"ABCD", "B|.|A#B|C", "CDAB"};
+    plan.overlays = {"I...", "...D", ".C.."};
     auto playAndLeave = [&](int level, bool removeOne) {
-        buildBoard(level, spec);
+        buildBoard(level, plan);
         frames(3);
         if (removeOne) {
             map_->getObj(0, 1)->RemoveObj(SkillType::Normal);

@@ -7,19 +7,19 @@
 #include "level/vimo_CreateSkill.h"
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelPlan;
 
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;
 
 // No run anywhere, but one move (the "A" of (1, 2) up), so that the board is never reshuffled.
-LevelSpec diagonalBoard() {
-    LevelSpec spec;
-    spec.tiles = {"XXXXX", "XXXXX", "XXXXX", "XXXXX", "XXXXX"};
-    spec.pieces = {"AABDA", "BCADB", "CDABC", "DABCD", "ABCDA"};
-    spec.spawn = {{"E", 1}};
-    return spec;
+LevelPlan diagonalBoard() {
+    LevelPlan plan;
+    plan.tiles = {"XXXXX", "XXXXX", "XXXXX", "XXXXX", "XXXXX"};
+    plan.pieces = {"AABDA", "BCADB", "CDABC", "DABCD", "ABCDA"};
+    plan.spawn = {{"E", 1}};
+    return plan;
 }
 
 engine::Touch touchAt(engine::Vec2 p) {
@@ -34,11 +34,11 @@ Cells column(int col, int rows) {
     return out;
 }
 
-Cells ofKind(const LevelSpec& spec, char key) {
+Cells ofKind(const LevelPlan& plan, char key) {
     Cells out;
-    for (int r = 0; r < static_cast<int>(spec.pieces.size()); ++r)
-        for (int c = 0; c < static_cast<int>(spec.pieces[r].size()); ++c)
-            if (spec.pieces[r][c] == key) out.insert({r, c});
+    for (int r = 0; r < static_cast<int>(plan.pieces.size()); ++r)
+        for (int c = 0; c < static_cast<int>(plan.pieces[r].size()); ++c)
+            if (plan.pieces[r][c] == key) out.insert({r, c});
     return out;
 }
 
@@ -52,8 +52,8 @@ Cells square(int row, int col, int rows, int cols) {
 
 class PropTest : public BoardTest {
 protected:
-    vimo_Map* build(const LevelSpec& spec) {
-        vimo_Map* map = buildBoard(1, spec);
+    vimo_Map* build(const LevelPlan& plan) {
+        vimo_Map* map = buildBoard(1, plan);
         frames(2);
         return map;
     }
@@ -151,12 +151,12 @@ TEST_F(PropTest, EachPropLightsAndStrikesItsPiecesAndUsesOne) {
 
 TEST_F(PropTest, AStruckCornerLeavesTheBoardAndIsRefilled) {
     giveEach(1);
-    LevelSpec spec;
+    LevelPlan plan;
     // A move stays after the corner is refilled: (2, 2) up makes a row of four.
-    spec.tiles = {"XXXX", "XXXX", "XXXX"};
-    spec.pieces = {"ABCA", "BCDB", "DDCD"};
-    spec.spawn = {{"E", 1}};
-    vimo_Map* map = build(spec);
+    plan.tiles = {"XXXX", "XXXX", "XXXX"};
+    plan.pieces = {"ABCA", "BCDB", "DDCD"};
+    plan.spawn = {{"E", 1}};
+    vimo_Map* map = build(plan);
     std::vector<engine::RefPtr<vimo_Object>> before;
     for (auto& p : map->objMatrix) before.push_back(p);
     ASSERT_TRUE(pickUp(map, PropsSpriteType::Fanwei));
@@ -198,10 +198,10 @@ TEST_F(PropTest, APropDroppedWhereItCannotActUsesNothing) {
             TearDown();
             SetUp();
             giveEach(1);
-            LevelSpec spec;
-            spec.tiles = c.tiles;
-            spec.pieces = c.pieces;
-            vimo_Map* map = build(spec);
+            LevelPlan plan;
+            plan.tiles = c.tiles;
+            plan.pieces = c.pieces;
+            vimo_Map* map = build(plan);
             ASSERT_TRUE(pickUp(map, type));
             const engine::Vec2 finger =
                 c.row < 0 ? engine::Vec2{360, 1270} : fingerOver(map, type, c.row, c.col);
@@ -241,10 +241,10 @@ TEST_F(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece) {
         TearDown();
         SetUp();
         giveEach(1);
-        LevelSpec spec;
-        spec.tiles = c.tiles;
-        spec.pieces = c.pieces;
-        vimo_Map* map = build(spec);
+        LevelPlan plan;
+        plan.tiles = c.tiles;
+        plan.pieces = c.pieces;
+        vimo_Map* map = build(plan);
         ASSERT_TRUE(pickUp(map, PropsSpriteType::Shuxiao));
         const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Shuxiao, 0, 1);
         map->TouchMoved(touchAt(finger));

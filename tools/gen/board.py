@@ -128,11 +128,11 @@ def symmetric_random(board, n, rng, allowed, avoid_top=True):
     return out
 
 
-def region(board, spec, rng=None):
+def region(board, area, rng=None):
     """Named groups of playable cells used by the level recipes."""
     R, C = board.rows, board.cols
     cells = board.cells()
-    kind, _, arg = spec.partition(":")
+    kind, _, arg = area.partition(":")
     if kind == "all":
         return cells
     if kind == "rows":
@@ -181,7 +181,7 @@ def region(board, spec, rng=None):
             r, c = [int(x) for x in part.split(",")]
             out.append((r, c))
         return [p for p in out if board.playable(*p)]
-    raise ValueError("unknown region " + spec)
+    raise ValueError("unknown region " + area)
 
 
 SHAPES = {

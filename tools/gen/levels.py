@@ -317,15 +317,15 @@ class Level:
 
     def build(self):
         rc, bd = self.recipe, self.board
-        for key, spec in rc.tiles:
-            for r, c in B.region(bd, spec):
+        for key, area in rc.tiles:
+            for r, c in B.region(bd, area):
                 bd.tiles[r][c] = key
-        for key, spec in rc.pieces:
-            for r, c in B.region(bd, spec):
+        for key, area in rc.pieces:
+            for r, c in B.region(bd, area):
                 if r > 0 or key == "S":
                     bd.pieces[r][c] = key
-        for key, spec in rc.overlays:
-            for r, c in B.region(bd, spec):
+        for key, area in rc.overlays:
+            for r, c in B.region(bd, area):
                 if bd.pieces[r][c] in ("@",) or bd.pieces[r][c] in "ABCDEF":
                     bd.subjoin[r][c] = key
         for r, c, code in rc.fixed:
@@ -369,11 +369,11 @@ class Level:
         return sum(1 for r, c in self.board.cells() if grid[r][c].split("#")[0] in keys)
 
     def targets(self):
-        kind, spec = self.recipe.goal
+        kind, goal = self.recipe.goal
         if kind == "score":
             return None
         out = {}
-        for key, n in spec.items():
+        for key, n in goal.items():
             if n != "all":
                 out[key] = n
                 continue
@@ -445,13 +445,13 @@ class Level:
         return [m1, round_to(s2), round_to(s3)]
 
     def _raw_scores(self):
-        kind, spec = self.recipe.goal
+        kind, goal = self.recipe.goal
         cal = self.calibration
         if "stars" in cal:
             stars = list(cal["stars"])
-            if kind == "score" and spec > 10:
+            if kind == "score" and goal > 10:
                 # a score the recipe fixes (the very first level) stays as small as it is
-                return spec, [spec, round_to(spec * 1.8), round_to(spec * 3)]
+                return goal, [goal, round_to(goal * 1.8), round_to(goal * 3)]
             if kind == "score":
                 # the first levels stay gentle whatever the measured player could do
                 ease = 0.6 if self.recipe.n <= 5 else (0.75 if self.recipe.n <= 12 else 1.0)
@@ -463,7 +463,7 @@ class Level:
         m = self.budget_moves()
         ppm = self.points_per_move()
         if kind == "score":
-            target = spec if spec > 10 else round_to(m * ppm * spec)
+            target = goal if goal > 10 else round_to(m * ppm * goal)
             return target, [target, round_to(target * 1.45), round_to(target * 2.0)]
         m1 = round_to(m * ppm * 0.55)
         return None, [m1, round_to(m1 * 1.7), round_to(m1 * 2.5)]
