@@ -1,5 +1,8 @@
 #include "board/vimo_Map.h"
 
+#include "board/vimo_GiftRules.h"
+#include "platform/GameRandom.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -100,32 +103,6 @@ const char* const kFixedAnimationFiles[] = {
     "vimo_effect/vimo_daoju_shuxiao/vimo_daoju_shuxiao.ExportJson",
     "vimo_effect/vimo_daoju_tongsexiao/vimo_daoju_tongsexiao.ExportJson",
 };
-
-double unitRandom() {
-    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
-}
-
-int drawBelow(int n) {
-    return static_cast<int>(unitRandom() * n);
-}
-
-std::string giftColourKey(int condType) {
-    if (condType < 0 || condType > 5) return "";
-    return std::string(1, static_cast<char>('A' + condType));
-}
-
-SkillType upgradeGiftSkill(int giftKind) {
-    switch (giftKind) {
-        case 1:
-            return SkillType::H;
-        case 2:
-            return SkillType::V;
-        case 3:
-            return SkillType::X;
-        default:
-            return SkillType::Normal;
-    }
-}
 
 template <typename T>
 T* entryAt(const std::vector<engine::RefPtr<T>>& matrix, int index) {
@@ -346,7 +323,7 @@ void vimo_Map::pickColourBallGifts() {
     for (int e = 0; e < n; ++e) {
         int pick;
         do {
-            pick = candidates[static_cast<size_t>(drawBelow(count))];
+            pick = candidates[static_cast<size_t>(GameRandom::below(count))];
         } while (std::find(giftPicks.begin(), giftPicks.begin() + e, pick) != giftPicks.begin() + e);
         giftPicks[static_cast<size_t>(e)] = pick;
     }
@@ -456,7 +433,7 @@ void vimo_Map::createGravity() {
 // Row, column and diagonal gifts upgrade pieces of the gift colour; without any, later pieces get them.
 void vimo_Map::placeOtherGifts() {
     if (!vimo_ConfigCsvData::GameCanGift || vimo_ConfigCsvData::GameGiftSkillType == 4) return;
-    const std::string colour = giftColourKey(vimo_ConfigCsvData::GameGiftCondType);
+    const std::string colour = vimo_GiftRules::colourKey(vimo_ConfigCsvData::GameGiftCondType);
     std::vector<vimo_Object*> list;
     for (auto& piece : objMatrix)
         if (piece && !colour.empty() && piece->getKindKey() == colour) list.push_back(piece.get());
@@ -469,7 +446,7 @@ void vimo_Map::placeOtherGifts() {
     const int n = std::min({vimo_ConfigCsvData::GameGiftCount, length, 3});
     for (int e = 0; e < n; ++e) {
         for (;;) {
-            slots[e] = drawBelow(length);
+            slots[e] = GameRandom::below(length);
             const bool repeated = slots[0] == slots[1] || slots[0] == slots[2] || slots[1] == slots[2];
             if (e == 0 || !repeated) break;
         }
@@ -478,7 +455,7 @@ void vimo_Map::placeOtherGifts() {
         const bool drawn = slots[0] == k || slots[1] == k || slots[2] == k;
         vimo_Object* piece = list[static_cast<size_t>(k)];
         if (drawn && vimo_ConfigCsvData::GameGiftCount > 0 && piece->getObjActionType() == ActionType::None) {
-            piece->ChangeObjSkillType(upgradeGiftSkill(vimo_ConfigCsvData::GameGiftSkillType));
+            piece->ChangeObjSkillType(vimo_GiftRules::skillOf(vimo_ConfigCsvData::GameGiftSkillType));
             vimo_ConfigCsvData::GameGiftCount -= 1;
         }
     }

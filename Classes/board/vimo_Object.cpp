@@ -1,5 +1,8 @@
 #include "board/vimo_Object.h"
 
+#include "board/vimo_GiftRules.h"
+#include "platform/GameRandom.h"
+
 #include <cstdlib>
 
 #include "board/vimo_Map.h"
@@ -29,11 +32,6 @@ constexpr const char* kJellyLook = "vimo_buding";
 constexpr const char* kSkillMarker = "vimo_skillAnimation";
 constexpr const char* kHighlight = "UI/vimo_Guidother/box_select.png";
 
-// lrand48() scaled into [0, 1), as every random draw of the board does.
-double unitRandom() {
-    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
-}
-
 void playSound(const std::string& name) {
     if (!name.empty()) vimo_EarController::shareSoundController()->effectSound(name);
 }
@@ -52,27 +50,6 @@ const char* markerMovement(SkillType skill) {
             return "vimo_skillAnimation_X";
         default:
             return nullptr;
-    }
-}
-
-// The colour letters of the gift box's colour choice.
-std::string giftColourKey(int condType) {
-    if (condType < 0 || condType > 5) return "";
-    return std::string(1, static_cast<char>('A' + condType));
-}
-
-SkillType giftSkill(int giftKind) {
-    switch (giftKind) {
-        case 1:
-            return SkillType::H;
-        case 2:
-            return SkillType::V;
-        case 3:
-            return SkillType::X;
-        case 4:
-            return SkillType::Caiqiu;
-        default:
-            return SkillType::Normal;
     }
 }
 
@@ -117,7 +94,7 @@ std::string vimo_Object::drawRandomKey() const {
     const auto& chances = vimo_LevelJsonData::getInstance()->spawnChances;
     int sum = 0;
     for (const auto& c : chances) sum += c.weight > 0 ? c.weight : 0;
-    const int r = static_cast<int>(unitRandom() * sum);
+    const int r = static_cast<int>(GameRandom::unit() * sum);
     int running = 0;
     for (const auto& c : chances) {
         running += c.weight > 0 ? c.weight : 0;
@@ -161,7 +138,7 @@ void vimo_Object::addChargeFromCode(const std::string& code) {
 // Weights above 0 grow by the number of times the level was lost, capped at 10; nothing is drawn once
 // the objective is reached.
 void vimo_Object::drawRandomCharge() {
-    const int r = static_cast<int>(unitRandom() * 100);
+    const int r = static_cast<int>(GameRandom::unit() * 100);
     UserData* user = UserData::sharedUserData();
     if (user->getisGameCompleted()) return;
     const int losses = user->getLevelLoseTimes(user->currentLevel);
@@ -195,8 +172,8 @@ void vimo_Object::setCharge(ActionType type, const std::string& armatureName) {
 // Gifts of the gift box that found no piece of their colour on the new board go to later pieces.
 void vimo_Object::applyPendingGift() {
     if (!vimo_ConfigCsvData::GameInitGiftFinish || vimo_ConfigCsvData::GameGiftCount < 1) return;
-    if (getKindKey() != giftColourKey(vimo_ConfigCsvData::GameGiftCondType)) return;
-    ChangeObjSkillType(giftSkill(vimo_ConfigCsvData::GameGiftSkillType));
+    if (getKindKey() != vimo_GiftRules::colourKey(vimo_ConfigCsvData::GameGiftCondType)) return;
+    ChangeObjSkillType(vimo_GiftRules::skillOf(vimo_ConfigCsvData::GameGiftSkillType));
     vimo_ConfigCsvData::GameGiftCount -= 1;
     if (vimo_ConfigCsvData::GameGiftCount == 0) {
         vimo_ConfigCsvData::GameInitGiftFinish = false;

@@ -1,4 +1,6 @@
 // The win of a level, after the announcement: the remaining budget flies to the board as stars that
+
+#include "platform/GameRandom.h"
 // make row and column specials, every special still standing is set off one per second, and once the
 // board is calm the result is stored and the win screen (or first the rate prompt) opens.
 
@@ -50,10 +52,6 @@ constexpr float kGameWinRetry = 0.5f;
 constexpr int kSecondsPerStar = 3;
 constexpr int kTrailZ = 100;
 constexpr int kDefaultRateLevel = 6;
-
-double draw01() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
-}
 
 bool removable(const vimo_Object* piece) {
     return piece->getKind().isYes(3);
@@ -115,7 +113,8 @@ void vimo_HappyLayer::collectBonusCandidates(bool forColourBall) {
 
 vimo_Object* vimo_HappyLayer::createShock() {
     while (!bonusCandidates.empty()) {
-        const auto index = static_cast<size_t>(draw01() * static_cast<double>(bonusCandidates.size()));
+        const auto index =
+            static_cast<size_t>(GameRandom::unit() * static_cast<double>(bonusCandidates.size()));
         vimo_Object* piece = bonusCandidates[index];
         bonusCandidates.erase(bonusCandidates.begin() + static_cast<std::ptrdiff_t>(index));
         if (piece && removable(piece) && piece->getObjSkillType() == SkillType::Normal) return piece;
@@ -194,7 +193,7 @@ void vimo_HappyLayer::GameOverAddSkillMoveEnd(Node* sprite, vimo_Object* piece) 
         // A piece that has already left the board, or whose removal began, keeps its kind.
         const bool onBoard = map && map->getObj(piece->getRow(), piece->getCol()) == piece;
         if (onBoard && !piece->getIsRemoveing()) {
-            const int r = static_cast<int>(draw01() * 1000);
+            const int r = static_cast<int>(GameRandom::unit() * 1000);
             piece->ChangeObjSkillType(r > 499 ? SkillType::V : SkillType::H);
         }
         showScore(kBonusPoints, piece);

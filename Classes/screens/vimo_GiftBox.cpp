@@ -1,5 +1,7 @@
 #include "screens/vimo_GiftBox.h"
 
+#include "platform/GameRandom.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -25,13 +27,7 @@ using namespace engine;
 
 bool vimo_GiftBox::Can_click_refresh = false;
 
-namespace {
-
-double draw01() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 vimo_GiftBox::Gift vimo_GiftBox::giftForRoll(int r) {
     struct Band {
@@ -210,10 +206,10 @@ bool vimo_GiftBox::drawColour(int& colour) {
                  UserData::sharedUserData()->currentLevel);
         return false;
     }
-    colour = static_cast<int>(draw01() * 6);
+    colour = static_cast<int>(GameRandom::unit() * 6);
     LOG_DEBUG("randomColor %d", colour);
     while (!present[static_cast<size_t>(colour)]) {
-        colour = static_cast<int>(draw01() * 6);
+        colour = static_cast<int>(GameRandom::unit() * 6);
         LOG_DEBUG("randomColor2 %d", colour);
     }
     return true;
@@ -223,7 +219,7 @@ void vimo_GiftBox::CreateGift() {
     OpJni::giftAd();
     int colour = 0;
     if (!drawColour(colour)) return;
-    const int roll = static_cast<int>(draw01() * 99);
+    const int roll = static_cast<int>(GameRandom::unit() * 99);
     LOG_DEBUG("CreateGift  random value is  %d", roll);
     const Gift gift = giftForRoll(roll);
     vimo_ConfigCsvData::GameCanGift = true;
