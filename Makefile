@@ -4,7 +4,7 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
 
-.PHONY: deps play build test asan bench format format-check clean assets validate
+.PHONY: deps play build test asan bench format format-check clean assets validate web serve-web web-test
 
 deps:
 	scripts/install-deps.sh
@@ -39,3 +39,27 @@ format-check:
 
 clean:
 	rm -rf build
+
+# ---------------------------------------------------------------- the browser build
+# Debian's emscripten: its Node.js looks for modules (acorn) only where NODE_PATH says; its prebuilt
+# system libraries stay in its own (frozen) cache.
+WEB_BUILD ?= build/web-cmake
+WEB_OUT ?= build/web
+HOST ?= 127.0.0.1
+PORT ?= 8080
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+web:
+	scripts/install-deps.sh --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DVIMO_WEB_OUT=$(abspath $(WEB_OUT))
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target vimo_web
+
+serve-web: web
+	python3 engine/platform/web/serve.py --host $(HOST) --port $(PORT) $(WEB_OUT)
+
+# The desktop build it compares with is the test build's vimo (already there after `make test`).
+web-test: web
+	scripts/install-deps.sh --web-test
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TEST_BUILD) -j$(JOBS) --target vimo
+	/usr/bin/python3 tests/web/web_test.py --web $(abspath $(WEB_OUT)) --vimo $(abspath $(TEST_BUILD))/vimo $(ARGS)

@@ -8,6 +8,17 @@ PACKAGES="build-essential cmake pkg-config git
   rapidjson-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless clang python3 python3-pil sox fonts-dejavu-core"
 
+# The browser build and its test are asked for on their own (`make web`, `make web-test`), so that
+# `make play` stays quick: --web adds emscripten (whose Node.js tools need acorn), --web-test a headless
+# Chromium and its WebDriver.
+for arg in "$@"; do
+  case "$arg" in
+    --web) PACKAGES="$PACKAGES emscripten node-acorn nodejs rapidjson-dev libstb-dev" ;;
+    --web-test) PACKAGES="$PACKAGES emscripten node-acorn nodejs chromium chromium-driver python3-selenium" ;;
+    *) echo "install-deps: unknown option $arg (known: --web, --web-test)" >&2; exit 2 ;;
+  esac
+done
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -16,7 +16,11 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Settings.h"
 
-#if VIMO_WITH_GL
+// The one place that chooses the platform: the browser (emscripten), the SDL2 desktop, or headless only.
+#if VIMO_PLATFORM_WEB
+#include "engine/platform/web/WebApp.h"
+#elif VIMO_WITH_GL
+#define VIMO_PLATFORM_SDL 1
 #include <SDL.h>
 
 #include "engine/audio/SdlMixerAudioEngine.h"
@@ -100,7 +104,7 @@ int finish(ScriptRunner* runner, const AppHooks& hooks) {
     return 0;
 }
 
-#if VIMO_WITH_GL
+#if VIMO_PLATFORM_SDL
 std::unique_ptr<SdlPlatform> gOffscreen;
 SdlPlatform* gKeptOffscreen = nullptr;
 
@@ -150,7 +154,7 @@ int runHeadless(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     int w = o.windowWidth > 0 ? o.windowWidth : 720;
     int h = o.windowHeight > 0 ? o.windowHeight : 1280;
     if (o.render) {
-#if VIMO_WITH_GL
+#if VIMO_PLATFORM_SDL
         gOffscreen = SdlPlatform::createOffscreen(w, h);
         if (!gOffscreen)
             return failWith("--render: offscreen rendering is not available (see the log line above)");
@@ -167,7 +171,7 @@ int runHeadless(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     if (!launch(o, hooks, error)) return failWith(error);
     loop.run(runner);
     int status = finish(runner, hooks);
-#if VIMO_WITH_GL
+#if VIMO_PLATFORM_SDL
     // The offscreen surface lives as long as the process: closing it would unload the GL driver while
     // its own bookkeeping is still allocated, which a leak checker then reports as leaks of no origin.
     gKeptOffscreen = gOffscreen.release();
@@ -201,7 +205,18 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
     if (!openScript(o, *host, script, error)) return failWith(error);
 
     if (o.headless) return runHeadless(o, script.runner.get(), hooks);
-#if VIMO_WITH_GL
+#if VIMO_PLATFORM_WEB
+    // The page's frames outlive this call (the browser calls back each frame), so the loop takes the
+    // script and its host with it.
+    WebApp::Start start;
+    start.options = o;
+    start.hooks = hooks;
+    start.host = std::move(host);
+    start.runner = std::move(script.runner);
+    start.launch = &launch;
+    if (!WebApp::start(std::move(start), error)) return failWith(error);
+    return 0;
+#elif VIMO_PLATFORM_SDL
     return runWindowed(o, script.runner.get(), hooks);
 #else
     return failWith("no window support built; run with --headless");
