@@ -38,6 +38,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
         renderer_->clear(r, g, b, a);
         return;
     }
+    markChanged();
     begin();
     if (!drawing_) return;
     renderer_->clear(r, g, b, a);
@@ -51,6 +52,7 @@ void RenderTexture::visitNode(Node* node) {
 
 void RenderTexture::end() {
     if (!drawing_) return;
+    markChanged();
     renderer_->popRenderTarget();
     renderer_ = nullptr;
     drawing_ = false;
