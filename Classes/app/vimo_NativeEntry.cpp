@@ -45,8 +45,8 @@ vimo_NativeEntry::vimo_NativeEntry() : surface_(gameHooks()) {}
 
 std::string vimo_NativeEntry::configure(const std::string& assetRoot, const std::string& dataDir) {
     if (!assetRoot.empty()) engine::Files::instance().setAssetRoot(assetRoot);
-    if (engine::Files::instance().assetRoot().empty() && assetRoot.empty())
-        return "no asset folder was given";
+    const engine::Files& files = engine::Files::instance();
+    if (files.assetRoot().empty() && !files.hasReader()) return "no asset folder or package was given";
     if (dataDir.empty()) return "no data folder was given";
     engine::Settings::instance().open(dataDir);
     return "";

@@ -12,7 +12,8 @@ class vimo_NativeEntry {
 public:
     static vimo_NativeEntry& instance();
 
-    // Where the assets and the player's data live; "" when both are usable, else the reason.
+    // Where the assets and the player's data live; "" when both are usable, else the reason. An empty
+    // asset root keeps what was set before (an Android package's asset manager).
     std::string configure(const std::string& assetRoot, const std::string& dataDir);
     engine::HostedSurface& surface() { return surface_; }
     // The game's state as the script dump writes it (screen, dialogs, level, board, settings), for a

@@ -7,6 +7,7 @@
 
 #include "app/vimo_NativeEntry.h"
 #include "engine/base/Log.h"
+#include "engine/platform/android/AndroidPlatform.h"
 #include "engine/platform/jni/JniHelper.h"
 #include "platform/OpJni.h"
 
@@ -25,6 +26,7 @@ engine::HostedSurface& surface() {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::android::sendLogToLogcat();
     engine::jni::setJavaVM(vm);
     // The plugin's two callbacks are exported by name too; registering them also caches both host
     // classes on this thread, which can see the application's classes.
@@ -36,6 +38,11 @@ JNIEXPORT jstring JNICALL Java_com_vimo_game_VimoNative_configure(JNIEnv* env, j
                                                                    jstring dataDir) {
     return toJava(env, vimo_NativeEntry::instance().configure(engine::jni::toStdString(env, assetRoot),
                                                               engine::jni::toStdString(env, dataDir)));
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vimo_game_VimoNative_setAssetManager(JNIEnv* env, jclass,
+                                                                          jobject assetManager) {
+    return engine::android::useAssetManager(env, assetManager) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_vimo_game_VimoNative_surfaceCreated(JNIEnv* env, jclass, jint width,

@@ -6,6 +6,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace engine {
 
@@ -45,8 +46,10 @@ bool HostedSurface::surfaceCreated(int widthPixels, int heightPixels, std::strin
     Director& d = Director::instance();
     if (launched_) {
         d.setFrameSize(Size(float(widthPixels), float(heightPixels)));
-        LOG_INFO("surface: the GL context was made again (%d x %d); pictures and render targets follow",
-                 widthPixels, heightPixels);
+        // Pictures upload again on their next draw; render targets have no file to come back from.
+        const int redrawn = RenderTexture::redrawAll();
+        LOG_INFO("surface: the GL context was made again (%d x %d); %d render targets drawn again",
+                 widthPixels, heightPixels, redrawn);
         NotificationCenter::instance().post(kForegroundEvent);
         return true;
     }

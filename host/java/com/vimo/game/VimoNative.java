@@ -19,6 +19,12 @@ public final class VimoNative {
     public static final int TOUCH_UP = 2;
     public static final int TOUCH_CANCEL = 3;
 
+    /**
+     * Android: the assets are read out of the package through this android.content.res.AssetManager
+     * (then configure with an empty asset root). The desktop reads a folder and answers false.
+     */
+    public static native boolean setAssetManager(Object assetManager);
+
     /** Where the assets and the player's data live; "" when both can be used, else the reason. */
     public static native String configure(String assetRoot, String dataDir);
 
