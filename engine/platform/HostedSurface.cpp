@@ -12,7 +12,12 @@ namespace engine {
 
 HostedSurface::HostedSurface(Hooks hooks, RendererFactory factory)
     : hooks_(std::move(hooks)), factory_(std::move(factory)) {
+#if VIMO_WITH_GL
     if (!factory_) factory_ = [] { return std::unique_ptr<Renderer>(GlRenderer::create()); };
+#else
+    // A build without GL draws nothing: frames, input and the life cycle still run.
+    if (!factory_) factory_ = [] { return std::make_unique<Renderer>(); };
+#endif
 }
 
 HostedSurface::~HostedSurface() {
