@@ -20,6 +20,7 @@
 // The one place that chooses the platform: the browser (emscripten), the SDL2 desktop, or headless only.
 #if VIMO_PLATFORM_WEB
 #include "engine/platform/web/WebApp.h"
+#include "engine/platform/web/WebScriptHost.h"
 #elif VIMO_WITH_GL
 #define VIMO_PLATFORM_SDL 1
 #include <SDL.h>
@@ -211,6 +212,9 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
 
     std::unique_ptr<ScriptHost> host = hooks.makeHost ? hooks.makeHost() : nullptr;
     if (!host) host = std::make_unique<DefaultScriptHost>();
+#if VIMO_PLATFORM_WEB
+    host = std::make_unique<WebScriptHost>(std::move(host));
+#endif
     Script script;
     if (!openScript(o, *host, script, error)) return failWith(error);
 

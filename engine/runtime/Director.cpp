@@ -82,6 +82,7 @@ void Director::reset() {
     d.frames_ = 0;
     d.drawnFrames_ = 0;
     d.drawRequested_ = true;
+    d.stageDrawing_ = true;
     d.animating_ = true;
     d.renderer_ = nullptr;
 }
@@ -300,6 +301,11 @@ bool Director::drawFrame(float dt) {
     advanceSceneChange(dt);
     // The frame after a fade ends draws the scene without its cover.
     if (wasFading) drawRequested_ = true;
+    if (!stageDrawing_) return false;
+    return drawNow();
+}
+
+bool Director::drawNow() {
     if (!renderer_ || !needsDraw()) return false;
     render();
     return true;

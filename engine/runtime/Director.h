@@ -71,6 +71,13 @@ public:
     bool needsDraw() const;
     // Frames that drew (drawFrame returned true) since the start.
     uint64_t getDrawnFrameCount() const { return drawnFrames_; }
+    // Frames may run without drawing the stage (a script running many frames within one of the screen's):
+    // the renderer stays attached for pictures drawn at run time, and what changed meanwhile is drawn by
+    // the next frame that draws, or by drawNow().
+    void setStageDrawing(bool on) { stageDrawing_ = on; }
+    // Draws the stage as it stands, between frames, when it changed since the last drawn frame. True when
+    // it drew.
+    bool drawNow();
     // Seconds of game time the frame loop may sleep before the next frame has work to do, as far as the
     // scheduler and action manager know: 0 when anything runs every frame (an update, an action, a draw
     // to make, queued work or input), the time to the next timer otherwise, infinity when nothing is
@@ -125,6 +132,7 @@ private:
     uint64_t frames_ = 0;
     uint64_t drawnFrames_ = 0;
     bool drawRequested_ = true;
+    bool stageDrawing_ = true;
     bool animating_ = true;
     Renderer* renderer_ = nullptr;
 };

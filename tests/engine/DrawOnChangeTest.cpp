@@ -229,6 +229,21 @@ TEST_F(DrawOnChangeTest, WithoutARendererNothingIsDrawnAndTheSignalWaits) {
     EXPECT_FALSE(d.needsDraw());
 }
 
+// A script in the browser runs many frames within one of the screen's and draws only the last state.
+TEST_F(DrawOnChangeTest, FramesRunWithoutDrawingTheStageAndDrawNowShowsTheStateTheyLeft) {
+    Director& d = Director::instance();
+    d.setStageDrawing(false);
+    piece->runAction(engine::MoveBy::create(0.5f, {60, 0}).get());
+    EXPECT_EQ(drawnIn(10), 0);
+    EXPECT_TRUE(d.needsDraw()) << "what moved waits to be drawn";
+    uint64_t drawnBefore = d.getDrawnFrameCount();
+    EXPECT_TRUE(d.drawNow());
+    EXPECT_EQ(d.getDrawnFrameCount(), drawnBefore + 1);
+    EXPECT_FALSE(d.drawNow()) << "nothing changed since";
+    d.setStageDrawing(true);
+    EXPECT_EQ(drawnIn(60), 20) << "the rest of the move draws again frame by frame";
+}
+
 TEST_F(DrawOnChangeTest, IdleTimeIsTheWaitForTheNextTimerAndZeroWhileAnythingMoves) {
     Director& d = Director::instance();
     EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity()) << "nothing scheduled at all";

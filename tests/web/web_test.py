@@ -127,12 +127,13 @@ def page_file(d, path):
     return base64.b64decode(b64)
 
 
-def desktop_run(vimo, script, seed, level, workdir):
-    """The same script on the desktop build, headless on the virtual clock; dumps of `-` as a list."""
+def desktop_run(vimo, script, seed, level, workdir, render=False):
+    """The same script on the desktop build, headless on the virtual clock; dumps of `-` as a list. Only a
+    script that takes screenshots needs --render (Mesa draws each frame on the CPU: slow)."""
     os.makedirs(workdir, exist_ok=True)
     with open(os.path.join(workdir, "script.txt"), "w") as f:
         f.write(script)
-    r = subprocess.run([vimo, "--headless", "--render", "--assets", os.path.join(ROOT, "assets"),
+    r = subprocess.run([vimo, "--headless"] + (["--render"] if render else []) + ["--assets", os.path.join(ROOT, "assets"),
                         "--data-dir", os.path.join(workdir, "data"), "--seed", str(seed), "--level", str(level),
                         "--script", "script.txt"], cwd=workdir, capture_output=True, text=True, timeout=600)
     if r.returncode != 0:
@@ -226,7 +227,7 @@ def main():
         web_dumps = {n: json.loads(page_file(d, "/" + n)) for n in ("before.json", "after.json")}
         d.quit()
         desk = os.path.join(work, "desktop-readme")
-        desktop_run(a.vimo, readme, seed1, level1, desk)
+        desktop_run(a.vimo, readme, seed1, level1, desk, render="screenshot" in readme)
         for n in ("before.json", "after.json"):
             compare_dumps("README example " + n, web_dumps[n], json.load(open(os.path.join(desk, n))))
 
@@ -237,7 +238,7 @@ def main():
         desktop = desktop_run(a.vimo, win, win_seed, 2, os.path.join(work, "desktop-win"))
         check(len(web) == len(desktop) and len(web) > 0,
               "level 2: %d dumps in the browser, %d on the desktop" % (len(web), len(desktop)))
-        same = all(compare_dumps("level 2 dump %d" % (i + 1), w, k) for i, (w, k) in enumerate(zip(web, desktop)))
+        same = all([compare_dumps("level 2 dump %d" % (i + 1), w, k) for i, (w, k) in enumerate(zip(web, desktop))])
         last = web[-1] if web else {}
         phase = (last.get("level") or {}).get("phase")
         check(phase in ("completed", "won"), "level 2 is won in the browser (phase %s)" % phase)

@@ -22,8 +22,8 @@ namespace engine {
 
 namespace {
 
-// A script's frames share each animation frame with the browser's own work: about half of a 60 Hz frame.
-constexpr double kScriptSliceMs = 8.0;
+// A script's frames share each animation frame with the browser's own work and one drawing of the stage.
+constexpr double kScriptSliceMs = 12.0;
 // Not a single frame more than a stall of a quarter second: a hidden tab must not fast-forward the game.
 constexpr double kLongestStep = 0.25;
 
@@ -38,6 +38,7 @@ EM_JS(void, vimoTellScriptEnded, (int status, const char* error), {
 }  // namespace
 
 struct WebApp::Impl {
+    explicit Impl(Start s) : start(std::move(s)) {}
     Start start;
     WebCanvas canvas;
     DataFolderSync data{start.options.dataDir.empty() ? defaultDataDir() : start.options.dataDir};
@@ -69,18 +70,23 @@ struct WebApp::Impl {
         d.drawFrame(float(dt));
     }
 
+    // The stage is drawn once, as the slice's last frame left it: drawing every frame of a script would
+    // run it at the speed of the browser's drawing instead of the game's.
     void runScriptSlice() {
         Director& d = Director::instance();
         double began = emscripten_get_now();
+        d.setStageDrawing(false);
+        bool going = true;
         do {
-            if (!start.runner->beforeFrame()) {
-                endScript();
-                return;
-            }
+            going = start.runner->beforeFrame();
+            if (!going) break;
             double interval = d.getFrameInterval();
             scriptClock.advance(interval);
             d.drawFrame(float(interval));
         } while (emscripten_get_now() - began < kScriptSliceMs);
+        d.setStageDrawing(true);
+        d.drawNow();
+        if (!going) endScript();
     }
 
     // A page cannot exit: at the end of a script (or its quit) the game stays open for the player, on
@@ -126,7 +132,7 @@ WebApp::Impl* WebApp::app_ = nullptr;
 
 bool WebApp::start(Start s, std::string& error) {
     // Lives as long as the page: the browser calls into it until the tab closes.
-    auto* m = new Impl{std::move(s)};
+    auto* m = new Impl(std::move(s));
     if (!m->canvas.init()) {
         error = "the browser gives no WebGL 1 (see the log line above)";
         return false;
