@@ -406,6 +406,7 @@ void vimo_HappyLayer::showTarget() {
     }
 
     panel->setVisible(false);
+    panel->setName("objectivePanel");
     addChild(panel, 0, kTargetPanelTag);
     targetPanel = panel.get();
     panel->runAction(Sequence::create({
