@@ -213,6 +213,8 @@ void vimo_RebornUILayer::showAgain() {
 void vimo_RebornUILayer::fuhuo() {
     const int cost = price();
     if (coins() < cost) return;
+    // The coins paid and the revive they bought are stored as one.
+    Settings::Batch revive;
     Settings::instance().setInt(kGoldKey, coins() - cost);
     refeshGold();
     fuhuo2();
@@ -228,6 +230,7 @@ void vimo_RebornUILayer::fuhuo2() {
 }
 
 void vimo_RebornUILayer::fuhuoCallFunc() {
+    Settings::Batch revive;
     fuhuo2();
 }
 
