@@ -235,6 +235,11 @@ def main():
         d = start_browser(os.path.join(work, "profile-win"))
         web = run_script_page(d, base, "level2-win.txt", win_seed, 2)
         shot(d, a.out, "level2-won.png")
+        sound = d.execute_script(
+            "var c = AL.currentCtx; return c ? {state: c.audioCtx.state, buffers: Object.keys(AL.buffers)"
+            ".filter(function (k) { return AL.buffers[k] && AL.buffers[k].length > 0; }).length} : null")
+        check(bool(sound) and sound["buffers"] > 1 and sound["state"] == "running",
+              "sound: the level's sounds decoded into OpenAL buffers and Web Audio runs (%s)" % json.dumps(sound))
         desktop = desktop_run(a.vimo, win, win_seed, 2, os.path.join(work, "desktop-win"))
         check(len(web) == len(desktop) and len(web) > 0,
               "level 2: %d dumps in the browser, %d on the desktop" % (len(web), len(desktop)))
