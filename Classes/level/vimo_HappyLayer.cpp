@@ -613,6 +613,8 @@ void vimo_HappyLayer::GameLose() {
         Completed();
         return;
     }
+    // The loss, its lose count and the mode of the prompt that follows are written as one.
+    Settings::Batch loss;
     UserData* user = UserData::sharedUserData();
     user->setisGameFinished(true);
     user->EndGameState(2);
