@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "tests/game/DataFixture.h"
 
@@ -140,6 +141,7 @@ protected:
                       R"(]},"animations":[{"name":"Add"},{"name":"Remove"},{"name":"on"},{"name":"star"}]})");
         }
         for (const std::string& file : run(VIMO_BUILD_DIR "/vimo-validate --fixed-files")) write(file, "x");
+        write(kFont, shippedFont());
         write(kParticles, particles("pic.png"));
         write("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nhint1,Swap these\n");
         write(
@@ -163,6 +165,21 @@ protected:
                                                       rows + R"(,"hintOverlay":{"tutorialText":"hint1"}}]})");
     }
 
+    static constexpr const char* kFont = "UI/font/FRADM.ttf";
+    static std::string shippedFont() {
+        std::ifstream in(VIMO_ASSETS "/UI/font/FRADM.ttf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The shipped font with one byte of its glyph outlines flipped, as a bad copy leaves it.
+    static std::string flippedFont() {
+        std::string font = shippedFont();
+        font[font.size() / 4] ^= 0x10;
+        return font;
+    }
+    static std::string cutFont() {
+        std::ifstream in(VIMO_ASSETS "/../tests/engine/fonts/FRADM-cut.ttf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static constexpr const char* kParticles = "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist";
     static std::string particles(const std::string& picture) {
         return "<plist><dict>\n  <key>maxParticles</key>\n  <integer>20</integer>\n  "
@@ -210,6 +227,9 @@ struct Fault {
 
 class ValidatorFaults : public Validator, public ::testing::WithParamInterface<Fault> {
 public:
+    using Validator::cutFont;
+    using Validator::flippedFont;
+    using Validator::kFont;
     using Validator::kParticles;
     using Validator::particles;
     using Validator::writeLevel;
@@ -307,6 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
         FAULT("MissingParticlePicture", v.put(v.kParticles, v.particles("bubble.png")),
               "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist: particle picture \"bubble.png\" does not "
               "exist"),
+        FAULT("CutFont", v.put(v.kFont, v.cutFont()), "UI/font/FRADM.ttf: font: table 'cmap' lies outside the file"),
+        FAULT("FlippedFont", v.put(v.kFont, v.flippedFont()),
+              "UI/font/FRADM.ttf: font: table 'glyf' does not match its checksum"),
         FAULT("UnknownTextKey", v.put("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nother,x\n"),
               "vimo_GameJSON/tutorial_0001.json: text key \"hint1\"")),
     [](const auto& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontCheck.h"
 #include "engine/storage/Files.h"
 #include "player/UserData.h"
 
@@ -89,7 +90,19 @@ bool AssetValidator::fileExists(const std::string& relative) const {
 }
 
 void AssetValidator::requireFile(const std::string& from, const std::string& relative, const char* what) {
-    if (!fileExists(relative)) problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    if (!fileExists(relative))
+        problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    else
+        checkFont(relative);
+}
+
+// The text baker reads only fonts that pass the engine's own check; a font that fails draws no text.
+void AssetValidator::checkFont(const std::string& relative) {
+    const std::string ext = ".ttf";
+    if (relative.size() <= ext.size() || relative.compare(relative.size() - ext.size(), ext.size(), ext) != 0)
+        return;
+    const std::string problemText = engine::FontCheck::problemOf(readFile(std::filesystem::path(root_) / relative));
+    if (!problemText.empty()) problem(relative, "font: " + problemText);
 }
 
 void AssetValidator::requireSound(const std::string& from, const std::string& name) {
@@ -377,6 +390,8 @@ void AssetValidator::checkArmatures() {
             problem(file, "the game opens this file but it does not exist");
         } else if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
             checkParticleTexture(file);
+        } else {
+            checkFont(file);
         }
     }
 }
