@@ -51,6 +51,7 @@ bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level
     OpJni::callBegin();
     director.setFrameInterval(1.0 / 60.0);
     director.setFrameSize(framePixels);
+    UserData::guardStoredNumbers(vimo_GuankaScene::levelCount());
     UserData::WriteFirstRunDefaults();
     OpJni::toaWakenCoin();
     vimo_EarController::shareSoundController()->InitSoundData("vimo_GameJSON/sounds.json");

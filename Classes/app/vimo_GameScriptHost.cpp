@@ -35,6 +35,12 @@ void vimo_GameScriptHost::writeLevel(JsonWriter& w) {
 void vimo_GameScriptHost::writeBoard(JsonWriter& w) {
     rawValue(w, vimo_ScriptGame::boardJson());
 }
+void vimo_GameScriptHost::writeLayout(JsonWriter& w) {
+    engine::Rect board;
+    const bool hasBoard = vimo_ScriptGame::boardRect(board);
+    engine::DefaultScriptHost::writeLayoutOf(w, hasBoard ? &board : nullptr,
+                                             vimo_ScriptGame::layoutNodeNames());
+}
 void vimo_GameScriptHost::writeSettings(JsonWriter& w) {
     rawValue(w, vimo_ScriptGame::settingsJson());
 }

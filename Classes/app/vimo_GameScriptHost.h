@@ -10,6 +10,7 @@ public:
     void writeDialogs(engine::JsonWriter& w) override;
     void writeLevel(engine::JsonWriter& w) override;
     void writeBoard(engine::JsonWriter& w) override;
+    void writeLayout(engine::JsonWriter& w) override;
     void writeSettings(engine::JsonWriter& w) override;
     void writeSounds(engine::JsonWriter& w) override;
     void writeMusic(engine::JsonWriter& w) override;

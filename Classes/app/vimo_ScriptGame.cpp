@@ -302,6 +302,25 @@ bool vimo_ScriptGame::isIdle() {
     return !mode || mode->getCanTouch();
 }
 
+bool vimo_ScriptGame::boardRect(Rect& out) {
+    vimo_StarScene* scene = runningLevel();
+    vimo_Map* map = scene ? scene->getMap() : nullptr;
+    if (!map || map->getRows() < 1 || map->getCols() < 1) return false;
+    const Vec2 first = map->positionOfItem(0, 0);
+    const Vec2 last = map->positionOfItem(map->getRows() - 1, map->getCols() - 1);
+    const float half = map->getCellSize() * 0.5f;
+    const Vec2 lowLeft = map->convertToWorldSpace(Vec2(first.x - half, last.y - half));
+    const Vec2 highRight = map->convertToWorldSpace(Vec2(last.x + half, first.y + half));
+    out = Rect(lowLeft.x, lowLeft.y, highRight.x - lowLeft.x, highRight.y - lowLeft.y);
+    return true;
+}
+
+const std::vector<std::string>& vimo_ScriptGame::layoutNodeNames() {
+    static const std::vector<std::string> names = {"propsBar", "objectivePanel", "tutorialPanel",
+                                                   "guidePanel"};
+    return names;
+}
+
 bool vimo_ScriptGame::cellCentre(int row, int col, Vec2& out) {
     vimo_StarScene* scene = runningLevel();
     vimo_Map* map = scene ? scene->getMap() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -26,6 +27,11 @@ public:
     static std::string musicJson();
     static std::string hostJson();
     static std::string analyticsJson();
+
+    // The board's cells as one rectangle in design coordinates; false without a level.
+    static bool boardRect(engine::Rect& out);
+    // Parts of the screens that are no layout widgets but that the layout member reports by name.
+    static const std::vector<std::string>& layoutNodeNames();
 
     // True when a script may go on: the level takes a swap on a still board, or it has left play.
     static bool isIdle();

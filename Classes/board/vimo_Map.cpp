@@ -167,6 +167,7 @@ void vimo_Map::createPropsBar() {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     auto bar = engine::Node::create();
     propsBar = bar.get();
+    propsBar->setName("propsBar");
     propsBar->setContentSize({kPropsBarWidth, kPropsBarHeight});
     propsBar->setAnchorPoint({0.5f, 0.5f});
     propsBar->setPosition(visible.width * 0.5f, kPropsBarHeight * 0.5f + kPropsBarLift);

@@ -211,9 +211,13 @@ void vimo_Object::ChangeObjSkillType(SkillType skill) {
     UseAction();
 }
 
+// A charge goes off once: a piece that became a special and is removed later sets off nothing more, and
+// no longer shows the charge.
 void vimo_Object::UseAction() {
     if (!map) return;
-    switch (getObjActionType()) {
+    const ActionType charge = getObjActionType();
+    setObjActionType(ActionType::None);
+    switch (charge) {
         case ActionType::Zhadan: {
             vimo_RemoveLogic* logic = map->getRemoveLogic();
             if (logic) logic->PlayZhadan(this);
@@ -231,16 +235,36 @@ void vimo_Object::UseAction() {
                         p->setIsNeedRemove(true);
                 }
             }
+            dropChargeLook();
             break;
         }
         case ActionType::Jiashi:
-            if (actionArmature) actionArmature->play("vimo_jiashi_Remove", 0);
+            fadeChargeLook();
             map->addTime();
             map->addTimeAnim(getPosition());
             break;
         case ActionType::None:
             break;
     }
+}
+
+void vimo_Object::dropChargeLook() {
+    if (!actionArmature) return;
+    actionArmature->removeFromParent(true);
+    actionArmature = nullptr;
+}
+
+// The time charge plays its going-off once and then leaves the piece.
+void vimo_Object::fadeChargeLook() {
+    if (!actionArmature) return;
+    engine::Armature* look = actionArmature;
+    look->setMovementListener(
+        [this, look](engine::Armature*, engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::Complete) return;
+            if (actionArmature == look) actionArmature = nullptr;
+            look->removeFromParent(true);
+        });
+    look->play("vimo_jiashi_Remove", 0);
 }
 
 void vimo_Object::SelectMe() {
@@ -413,10 +437,6 @@ void vimo_Object::finishRemoval() {
         }
     }
     vimo_MyArmaturePool::SharedArmaturePool()->pushChange(armature);
-    if (actionArmature && getObjActionType() == ActionType::Zhadan) {
-        actionArmature->removeFromParent(true);
-        actionArmature = nullptr;
-    }
     setIsRemoveing(false);
     removeCalls = 0;
     setZOrder(kRemovedZ);

@@ -102,6 +102,8 @@ private:
     void addChargeFromCode(const std::string& code);
     void drawRandomCharge();
     void setCharge(ActionType type, const std::string& armatureName);
+    void dropChargeLook();
+    void fadeChargeLook();
     void applyPendingGift();
     void playLook(const std::string& movement, int loop = -1);
     bool isSpecialLook() const;

@@ -173,9 +173,12 @@ void vimo_BuyItem::butTools(Node*) {
         return;
     }
     vimo_EarController::shareSoundController()->effectSound("goldDeduction");
-    Settings::instance().setInt(kGoldKey, gold - price);
-    if (button) button->updatePropCnt(+1);
-    Settings::instance().flush();
+    {
+        // Coins paid and the prop received are one write: a stop never keeps one without the other.
+        Settings::Batch purchase;
+        Settings::instance().setInt(kGoldKey, gold - price);
+        if (button) button->updatePropCnt(+1);
+    }
     if (gameScene) gameScene->resumeGame();
     leave();
 }

@@ -100,7 +100,10 @@ void vimo_CreateSkill::updatePropCnt(int delta) {
     if (storedType == 0) return;
     const int count = getCount();
     LOG_DEBUG("buff:%d", count);
+    // Written at once (or with the purchase that is under way): a prop used is gone even when the
+    // game stops right after.
     engine::Settings::instance().setInt(countKey(storedType), count + delta);
+    engine::Settings::instance().flush();
     countLabel->setString(std::to_string(count + delta));
     refreshBadge();
 }

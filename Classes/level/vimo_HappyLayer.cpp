@@ -406,6 +406,7 @@ void vimo_HappyLayer::showTarget() {
     }
 
     panel->setVisible(false);
+    panel->setName("objectivePanel");
     addChild(panel, 0, kTargetPanelTag);
     targetPanel = panel.get();
     panel->runAction(Sequence::create({
@@ -612,6 +613,8 @@ void vimo_HappyLayer::GameLose() {
         Completed();
         return;
     }
+    // The loss, its lose count and the mode of the prompt that follows are written as one.
+    Settings::Batch loss;
     UserData* user = UserData::sharedUserData();
     user->setisGameFinished(true);
     user->EndGameState(2);

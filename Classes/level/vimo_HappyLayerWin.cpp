@@ -280,6 +280,9 @@ void vimo_HappyLayer::GameWin() {
         return;
     }
     freezeLevel();
+    // The whole result reaches the disk in one write: a stop halfway never keeps the score without
+    // the stars or the stars without the next level.
+    Settings::Batch result;
     UserData* user = UserData::sharedUserData();
     user->setisGameFinished(true);
     user->EndGameState(1);

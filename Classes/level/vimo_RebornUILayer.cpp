@@ -211,6 +211,8 @@ void vimo_RebornUILayer::showAgain() {
 void vimo_RebornUILayer::fuhuo() {
     const int cost = price();
     if (coins() < cost) return;
+    // The coins paid and the revive they bought are stored as one.
+    Settings::Batch revive;
     Settings::instance().setInt(kGoldKey, coins() - cost);
     refeshGold();
     fuhuo2();
@@ -226,6 +228,7 @@ void vimo_RebornUILayer::fuhuo2() {
 }
 
 void vimo_RebornUILayer::fuhuoCallFunc() {
+    Settings::Batch revive;
     fuhuo2();
 }
 

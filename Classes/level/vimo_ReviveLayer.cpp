@@ -128,6 +128,7 @@ void vimo_ReviveLayer::leave() {
 
 void vimo_ReviveLayer::fuhuo() {
     RefPtr<vimo_ReviveLayer> keep(this);
+    Settings::Batch revive;
     Settings& store = Settings::instance();
     store.setInt("GAME_RESURRECTION", store.getInt("GAME_RESURRECTION", 0) + 1);
     store.flush();

@@ -34,6 +34,14 @@ bool vimo_MoveSearch::removable(const vimo_Object* p) {
     return p && p->getKind().isYes(kRemovable);
 }
 
+// The swap sets a colour ball off with an ordinary piece only when that piece can be removed (a cake
+// cannot), so the search must not count such a pair or the board would wait for ever on a move that
+// only answers "error".
+bool vimo_MoveSearch::ballPartner(const vimo_Object* p) {
+    if (!p->getKind().isYes(kMayBecomeSpecial)) return false;
+    return p->getObjSkillType() != SkillType::Normal || removable(p);
+}
+
 bool vimo_MoveSearch::find(Variant variant, Move* out) const {
     Move move;
     for (int r = 0; r < rows; ++r) {
@@ -68,8 +76,7 @@ bool vimo_MoveSearch::specialPair(Variant variant, vimo_Object* a, int r, int c,
         vimo_Object* n = at(cell[0], cell[1]);
         if (!canMove(n)) continue;
         const SkillType ns = n->getObjSkillType();
-        const bool pairs =
-            ball ? n->getKind().isYes(kMayBecomeSpecial) : (isLineSpecial(ns) || ns == SkillType::Caiqiu);
+        const bool pairs = ball ? ballPartner(n) : (isLineSpecial(ns) || ns == SkillType::Caiqiu);
         if (!pairs) continue;
         move.count = 2;
         move.pieces = {a, n, nullptr};

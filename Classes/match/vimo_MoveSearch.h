@@ -42,6 +42,7 @@ private:
     bool canMove(vimo_Object* p) const;
     static bool sameColour(const vimo_Object* p, const vimo_Object* q);
     static bool removable(const vimo_Object* p);
+    static bool ballPartner(const vimo_Object* p);
 
     const vimo_RemoveLogic& logic;
     const vimo_Map& map;

@@ -148,11 +148,14 @@ void OpJni::umengFialLevel(int) {}
 void OpJni::coinsReward(int coins) {
     engine::Settings& settings = engine::Settings::instance();
     if (settings.getBool("VIDEO_GET_COINS", false)) {
-        if (coins > 0) {
-            _coinsReward = coins;
-            if (g_rewardPopupOpener) g_rewardPopupOpener(coins);
-        }
         settings.setBool("VIDEO_GET_COINS", false);
+        if (coins > 0 && g_rewardPopupOpener) {
+            _coinsReward = coins;
+            // The popup stores the cleared flag together with the coins it credits.
+            g_rewardPopupOpener(coins);
+            return;
+        }
+        if (coins > 0) _coinsReward = coins;
         settings.flush();
         return;
     }

@@ -1,5 +1,7 @@
 #include "player/UserData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -27,6 +29,16 @@ const char* const kUnlockLevel = "UNLOCK_LEVEL";
 
 // A stored lose count at or above this is left alone.
 constexpr int kLoseTimesWriteLimit = 11;
+
+int g_levelCount = 0;
+
+bool hasPrefixAndNumber(const std::string& key, const std::string& prefix, const std::string& suffix = "") {
+    if (key.size() <= prefix.size() + suffix.size() || key.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    const std::string middle = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+    return middle.find_first_not_of("0123456789-") == std::string::npos;
+}
 
 }  // namespace
 
@@ -58,8 +70,36 @@ void UserData::WriteFirstRunDefaults() {
 }
 
 int UserData::textToInt(const std::string& text) {
-    // glibc's atoi is exactly this, without atoi's undefined behaviour on overflow.
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    // glibc's atoi is strtol cut to int; cutting a number beyond int would give any value at all, so
+    // such a number reads as the nearest int instead.
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(v);
+}
+
+void UserData::guardStoredNumbers(int levelCount) {
+    g_levelCount = levelCount < 0 ? 0 : levelCount > kMaxCount ? kMaxCount : levelCount;
+    store().setIntBounds(&UserData::storedBounds);
+}
+
+bool UserData::storedBounds(const std::string& key, int& lo, int& hi) {
+    lo = 0;
+    if (key == "USER_GOLD") {
+        hi = kMaxCoins;
+    } else if (key == kUnlockLevel) {
+        // The level being played counts among the levels, also one opened beyond the map's count.
+        hi = std::max(g_levelCount, g_instance ? g_instance->currentLevel : 0);
+    } else if (hasPrefixAndNumber(key, "LEVEL_STAR_")) {
+        hi = 3;
+    } else if (hasPrefixAndNumber(key, "PRO_", "_CONT") || hasPrefixAndNumber(key, "LEVEL_", "_LOSE_TIMES") ||
+               hasPrefixAndNumber(key, "LEVEL_SCORE_") || hasPrefixAndNumber(key, "LEVEL_HIGH_SCORE_") ||
+               key == "HAVE_RATE_LEVEL" || key == "GAME_RESURRECTION") {
+        hi = kMaxCount;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool UserData::isScrambledKey(const std::string& key) {
@@ -82,11 +122,15 @@ void UserData::SetValueByKey(const std::string& key, const std::string& text) {
 }
 
 int UserData::GetValueByKey(const std::string& key, const std::string& defaultText) const {
-    return textToInt(EncrytionUtil::scramble(store().getString(key, defaultText)));
+    return store().clampInt(key, textToInt(EncrytionUtil::scramble(store().getString(key, defaultText))));
+}
+
+void UserData::SetScrambledInt(const std::string& key, int value) {
+    SetValueByKey(key, std::to_string(store().clampInt(key, value)));
 }
 
 void UserData::SetLevelScore(int level, int score) {
-    SetValueByKey(levelKey(kLevelScore, level), std::to_string(score));
+    SetScrambledInt(levelKey(kLevelScore, level), score);
     if (score >= GetLevelHighScore(level)) SetLevelHighScore(level, score);
 }
 
@@ -95,7 +139,7 @@ int UserData::GetLevelScore(int level) const {
 }
 
 void UserData::SetLevelHighScore(int level, int score) {
-    SetValueByKey(levelKey(kLevelHighScore, level), std::to_string(score));
+    SetScrambledInt(levelKey(kLevelHighScore, level), score);
 }
 
 int UserData::GetLevelHighScore(int level) const {
@@ -103,7 +147,7 @@ int UserData::GetLevelHighScore(int level) const {
 }
 
 void UserData::SetLevelStarNum(int level, int stars) {
-    SetValueByKey(levelKey(kLevelStar, level), std::to_string(stars));
+    SetScrambledInt(levelKey(kLevelStar, level), stars);
 }
 
 int UserData::GetLevelStarNum(int level) const {
@@ -111,8 +155,9 @@ int UserData::GetLevelStarNum(int level) const {
 }
 
 void UserData::SetUnlockLevel(int level) {
+    level = store().clampInt(kUnlockLevel, level);
     if (level <= GetUnlockLevel()) return;
-    SetValueByKey(kUnlockLevel, std::to_string(level));
+    SetScrambledInt(kUnlockLevel, level);
     OpJni::onEvent("max_unlock_level", "max_unlock_level", level);
 }
 
@@ -131,15 +176,15 @@ void UserData::setLevelLoseTimes(int level, int count) {
 }
 
 void UserData::SetLevelMode(int value) {
-    SetValueByKey("LEVEL_MODE", std::to_string(value));
+    SetScrambledInt("LEVEL_MODE", value);
 }
 
 void UserData::EndGameState(int value) {
-    SetValueByKey("EndGameState", std::to_string(value));
+    SetScrambledInt("EndGameState", value);
 }
 
 void UserData::SetAddProbability(int value) {
-    SetValueByKey("AddProbability", std::to_string(value));
+    SetScrambledInt("AddProbability", value);
 }
 
 bool UserData::GetIsSoundOn() const {

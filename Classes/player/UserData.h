@@ -12,6 +12,15 @@ public:
     // rating offer from level 6, written plain. Later launches write nothing.
     static void WriteFirstRunDefaults();
 
+    // Keeps every stored number of the player inside what the game can show and count: coins
+    // 0..kMaxCoins, the unlocked level 0..levelCount (or the level being played, when beyond), stars
+    // 0..3, other counts and scores 0..kMaxCount. Installed on the settings store at launch; reads and
+    // writes of those keys are clamped from then on.
+    static void guardStoredNumbers(int levelCount);
+    static bool storedBounds(const std::string& key, int& lo, int& hi);
+    static constexpr int kMaxCoins = 999999999;
+    static constexpr int kMaxCount = 999999999;
+
     // Scrambled integers stored as text.
     void SetValueByKey(const std::string& key, const std::string& text);
     int GetValueByKey(const std::string& key, const std::string& defaultText = "0") const;
@@ -66,6 +75,7 @@ public:
 
 private:
     UserData();
+    void SetScrambledInt(const std::string& key, int value);
 
     bool IsGamePause = false;
     bool isGameFinished = false;

@@ -1,5 +1,6 @@
 #include "screens/vimo_FeedBackLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -15,6 +16,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
+#include "player/UserData.h"
 #include "screens/vimo_FreeGolds.h"
 #include "screens/vimo_GuankaScene.h"
 
@@ -66,8 +68,13 @@ void vimo_FeedBackLayer::reward(float) {
     const Size vs = Director::instance().getVisibleSize();
     addChild(ColorLayer::create(Color4B(0, 0, 0, 50), vs.width, vs.height));
     Settings& settings = Settings::instance();
-    settings.setInt("USER_GOLD", settings.getInt("USER_GOLD", 0) + OpJni::_coinsReward);
-    settings.flush();
+    {
+        // The video's flag, cleared (in memory) when the host paid, reaches the disk with the coins: a
+        // stop before this moment keeps neither, a stop after keeps both.
+        Settings::Batch reward;
+        const int coins = std::clamp(OpJni::_coinsReward, 0, UserData::kMaxCoins);
+        settings.setInt("USER_GOLD", settings.getInt("USER_GOLD", 0) + coins);
+    }
     vimo_EarController::shareSoundController()->effectSound("goldDeduction");
     auto coin = Armature::create("vimo_coin");
     coin->setPosition(vs.width / 2, vs.height / 2);

@@ -37,7 +37,7 @@ public:
 
     // The level count: "max_level" of the configuration table, 99 when missing or empty.
     static int levelCount();
-    static bool isPlayable(int level, int unlockLevel) { return level <= unlockLevel + 1; }
+    static bool isPlayable(int level, int unlockLevel) { return level - 1 <= unlockLevel; }
     // The centre of a level's button in the grid container.
     static engine::Vec2 buttonCentre(int level, int levels, float viewWidth, float buttonWidth);
     // The scroll view's content offset y on arrival, from the level count, the unlock level and the

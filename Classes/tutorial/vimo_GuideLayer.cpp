@@ -81,6 +81,7 @@ void vimo_GuideLayer::InitTutorialData(const rapidjson::Value& step) {
     box->setAnchorPoint({0.5f, 0.5f});
     box->setPosition(numberOf(pos, "posX") * visible.width / 720,
                      numberOf(pos, "posY") * visible.height / 1280);
+    box->setName("guidePanel");
     addChild(box.get(), kPanelZ);
     panel = box.get();
 

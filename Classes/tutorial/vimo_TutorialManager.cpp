@@ -342,6 +342,7 @@ void vimo_TutorialManager::doHideOverLay(const rapidjson::Value& step) {
     const float posX = pos ? numberOf(*pos, "posX") : 0;
     const float posY = pos ? numberOf(*pos, "posY") : 0;
     panel->setPosition(posX * visible.width / 720, posY * visible.height / 1280);
+    panel->setName("tutorialPanel");
     overlayLayer->addChild(panel.get(), 0, kHintPanelTag);
 
     showTutorialPic(panel.get(), *hint);

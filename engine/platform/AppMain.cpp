@@ -13,6 +13,7 @@
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Settings.h"
 
@@ -56,6 +57,14 @@ bool chooseAssetRoot(const CommandLineOptions& o, const char* argv0, const AppHo
     }
     error = "no assets folder found beside the executable; pass --assets DIR";
     return false;
+}
+
+// The player's progress: a folder this game alone may write, refused at once when it cannot be used.
+bool openDataFolder(const CommandLineOptions& o, std::string& error) {
+    const std::string dir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (!DataFolder::claim(dir, error)) return false;
+    Settings::instance().open(dir);
+    return true;
 }
 
 struct Script {
@@ -186,7 +195,7 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
         return 0;
     }
     if (!chooseAssetRoot(o, argc > 0 ? argv[0] : "vimo", hooks, error)) return failWith(error);
-    Settings::instance().open(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+    if (!openDataFolder(o, error)) return failWith(error);
     if (o.hasSeed) srand48(o.seed);
     Director::instance().setFrameInterval(1.0 / o.fps);
 

@@ -1,8 +1,14 @@
 #include "engine/platform/DefaultScriptHost.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -104,6 +110,78 @@ void DefaultScriptHost::writeLevel(JsonWriter& w) {
 void DefaultScriptHost::writeBoard(JsonWriter& w) {
     w.Null();
 }
+void DefaultScriptHost::writeLayout(JsonWriter& w) {
+    writeLayoutOf(w, nullptr, {});
+}
+
+namespace {
+
+void writeRect(JsonWriter& w, const Rect& r) {
+    // A tenth of a design point is finer than any layout rule and keeps the dump short.
+    auto tenth = [](float v) { return std::round(v * 10.0) / 10.0; };
+    w.StartArray();
+    w.Double(tenth(r.origin.x));
+    w.Double(tenth(r.origin.y));
+    w.Double(tenth(r.size.width));
+    w.Double(tenth(r.size.height));
+    w.EndArray();
+}
+
+// Drawing order: a later child (and a child over its parent) is drawn on top, so the last one seen of a
+// name wins.
+void collectNamed(const Node* node, const std::vector<std::string>& nodeNames,
+                  std::map<std::string, Rect>& out) {
+    if (!node->isVisible()) return;
+    const std::string& name = node->getName();
+    if (!name.empty()) {
+        const bool isWidget = dynamic_cast<const ui::Widget*>(node) != nullptr;
+        if (isWidget || std::find(nodeNames.begin(), nodeNames.end(), name) != nodeNames.end())
+            out[name] = DefaultScriptHost::worldRect(node);
+    }
+    for (const auto& child : node->getChildren()) collectNamed(child.get(), nodeNames, out);
+}
+
+}  // namespace
+
+Rect DefaultScriptHost::worldRect(const Node* node) {
+    const Affine t = node->nodeToWorldTransform();
+    const Size s = node->getContentSize();
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
+                             t.apply({s.width, s.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void DefaultScriptHost::writeLayoutOf(JsonWriter& w, const Rect* board,
+                                      const std::vector<std::string>& nodeNames) {
+    const Size vs = Director::instance().getVisibleSize();
+    w.StartObject();
+    w.Key("visible");
+    writeRect(w, Rect(0, 0, vs.width, vs.height));
+    w.Key("board");
+    if (board) {
+        writeRect(w, *board);
+    } else {
+        w.Null();
+    }
+    w.Key("widgets");
+    w.StartObject();
+    std::map<std::string, Rect> named;
+    if (const Scene* scene = Director::instance().getRunningScene()) collectNamed(scene, nodeNames, named);
+    for (const auto& [name, rect] : named) {
+        w.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+        writeRect(w, rect);
+    }
+    w.EndObject();
+    w.EndObject();
+}
+
 void DefaultScriptHost::writeSettings(JsonWriter& w) {
     writeAllSettings(w);
 }

@@ -12,9 +12,9 @@ namespace engine {
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // What the script runner needs from the game. The runner writes the dump object and its "time"; the
-// host writes the value of every other member, in this order: screen, dialogs, level, board, settings,
-// sounds, music, host, analytics. The four lists hold what was requested since the previous dump, so
-// their writers clear what they report.
+// host writes the value of every other member, in this order: screen, dialogs, level, board, layout,
+// settings, sounds, music, host, analytics. The four lists hold what was requested since the previous dump,
+// so their writers clear what they report.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -23,6 +23,9 @@ public:
     virtual void writeDialogs(JsonWriter& w) = 0;
     virtual void writeLevel(JsonWriter& w) = 0;
     virtual void writeBoard(JsonWriter& w) = 0;
+    // {"visible": [x, y, w, h], "board": [x, y, w, h] or null, "widgets": {NAME: [x, y, w, h], ...}} in
+    // design coordinates.
+    virtual void writeLayout(JsonWriter& w) = 0;
     virtual void writeSettings(JsonWriter& w) = 0;
     virtual void writeSounds(JsonWriter& w) = 0;
     virtual void writeMusic(JsonWriter& w) = 0;

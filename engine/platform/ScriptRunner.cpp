@@ -314,6 +314,8 @@ std::string ScriptRunner::dumpJson() {
     host_.writeLevel(w);
     w.Key("board");
     host_.writeBoard(w);
+    w.Key("layout");
+    host_.writeLayout(w);
     w.Key("settings");
     host_.writeSettings(w);
     w.Key("sounds");

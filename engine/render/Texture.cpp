@@ -3,12 +3,19 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
 namespace {
 Texture::GpuDeleter gDeleter = nullptr;
+
+// Render targets alive now, each drawn again when the GL context is made again.
+std::unordered_set<Texture*>& liveTargets() {
+    static std::unordered_set<Texture*> targets;
+    return targets;
 }
+}  // namespace
 
 RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return nullptr;
@@ -35,6 +42,7 @@ RefPtr<Texture> Texture::createRenderTarget(int width, int height) {
     t->width_ = width > 0 ? width : 1;
     t->height_ = height > 0 ? height : 1;
     t->renderTarget_ = true;
+    liveTargets().insert(t.get());
     return t;
 }
 
@@ -65,6 +73,7 @@ void Texture::markPageRowsChanged(int begin, int end) {
 }
 
 Texture::~Texture() {
+    if (renderTarget_) liveTargets().erase(this);
     if (gpuName_ && gDeleter) gDeleter(gpuName_, gpuGeneration_);
 }
 
@@ -72,6 +81,15 @@ void Texture::setSmooth(bool s) {
     if (s == smooth_) return;
     smooth_ = s;
     paramsDirty_ = true;
+}
+
+int Texture::redrawRenderTargets() {
+    // A redraw may make or drop render targets of its own: walk a copy, kept alive for the walk.
+    std::vector<RefPtr<Texture>> targets;
+    for (Texture* t : liveTargets())
+        if (t->redraw_) targets.emplace_back(t);
+    for (const RefPtr<Texture>& t : targets) t->redraw_(*t);
+    return int(targets.size());
 }
 
 void Texture::setGpuDeleter(GpuDeleter d) {

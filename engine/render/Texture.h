@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ public:
     int changedRowsEnd() const { return changedEnd_; }
     void forgetChangedRows() { changedBegin_ = changedEnd_ = 0; }
 
+    // ---- a render target's content lives only in GL: what drew it is kept so that a new context (the
+    // old one was lost) can be given the same picture again
+    using Redraw = std::function<void(Texture& target)>;
+    void setRedraw(Redraw redraw) { redraw_ = std::move(redraw); }
+    // Draws every live render target again into the current renderer; answers how many.
+    static int redrawRenderTargets();
+
     // ---- GL side, managed by the GL renderer
     unsigned gpuName() const { return gpuName_; }
     uint64_t gpuGeneration() const { return gpuGeneration_; }
@@ -82,6 +90,7 @@ private:
     int pageX_ = 0, pageY_ = 0;
     bool atlasPage_ = false;
     int changedBegin_ = 0, changedEnd_ = 0;
+    Redraw redraw_;
 };
 
 }  // namespace engine

@@ -34,6 +34,10 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
+    Step step;
+    step.clears = true;
+    step.r = r, step.g = g, step.b = b, step.a = a;
+    record(std::move(step));
     if (drawing_) {
         renderer_->clear(r, g, b, a);
         return;
@@ -46,7 +50,33 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 void RenderTexture::visitNode(Node* node) {
     if (!drawing_ || !node) return;
+    Step step;
+    step.node = node;
+    record(std::move(step));
     node->visit(*renderer_, Affine::identity(), DrawState{});
+}
+
+// A clear replaces everything drawn before it, so the recipe starts again from there.
+void RenderTexture::record(Step step) {
+    if (step.clears) recipe_.clear();
+    recipe_.push_back(std::move(step));
+    texture_->setRedraw([recipe = recipe_](Texture& target) { replay(target, recipe); });
+}
+
+void RenderTexture::replay(Texture& target, const Recipe& recipe) {
+    Renderer* renderer = Director::instance().getRenderer();
+    if (!renderer || !renderer->pushRenderTarget(&target)) return;
+    for (const Step& step : recipe) {
+        if (step.clears)
+            renderer->clear(step.r, step.g, step.b, step.a);
+        else
+            step.node->visit(*renderer, Affine::identity(), DrawState{});
+    }
+    renderer->popRenderTarget();
+}
+
+int RenderTexture::redrawAll() {
+    return Texture::redrawRenderTargets();
 }
 
 void RenderTexture::end() {

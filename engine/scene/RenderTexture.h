@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -11,6 +13,9 @@ namespace engine {
 // from getTexture() therefore shows it upside down; rotating that sprite by 180 degrees and mirroring it
 // horizontally shows it upright (the board's mask does exactly that). getSprite(), the picture this node
 // draws itself (centred on its position: anchor 0.5, 0.5), is already flipped to be upright.
+//
+// What was drawn since the last clear (the clear colour and the nodes, kept alive) stays with the texture,
+// so that when the GL context is lost and made again the same picture is drawn again: redrawAll().
 //
 // Without a renderer (headless) it still builds, with an empty texture of that size; drawing does nothing.
 class RenderTexture : public Node {
@@ -32,10 +37,24 @@ public:
 
     void draw(Renderer& renderer, const Affine& transform, const DrawState& state) override;
 
+    // Draws every live render target's content again into the Director's renderer (after the GL context
+    // was made again); answers how many.
+    static int redrawAll();
+
 protected:
     RenderTexture() = default;
 
 private:
+    struct Step {
+        bool clears = false;
+        float r = 0, g = 0, b = 0, a = 0;
+        RefPtr<Node> node;
+    };
+    using Recipe = std::vector<Step>;
+    void record(Step step);
+    static void replay(Texture& target, const Recipe& recipe);
+
+    Recipe recipe_;
     RefPtr<Texture> texture_;
     RefPtr<Sprite> sprite_;
     Renderer* renderer_ = nullptr;  // the one that is drawing between begin and end

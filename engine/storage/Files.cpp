@@ -79,6 +79,7 @@ std::string Files::fullPath(const std::string& relative) const {
 bool Files::exists(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return false;
+    if (reader_) return reader_(relative, nullptr);
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -86,6 +87,12 @@ bool Files::exists(const std::string& relative) const {
 std::string Files::readAll(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return "";
+    if (reader_) {
+        std::string bytes;
+        if (!reader_(relative, &bytes))
+            LOG_ONCE(LogLevel::Error, "asset '%s' is missing from the package", relative.c_str());
+        return bytes;
+    }
     std::ifstream in(p, std::ios::binary);
     if (!in || isDirectory(p)) {
         LOG_ONCE(LogLevel::Error, "asset '%s' is missing (looked for %s)", relative.c_str(), p.c_str());

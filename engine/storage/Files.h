@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -21,8 +22,16 @@ public:
     // Whole file as bytes; empty with one log line naming the file when it is missing.
     std::string readAll(const std::string& relative) const;
 
+    // Where asset bytes come from when they are not files under the root: an Android app reads them out of
+    // its package (AAssetManager). Given a path already checked to stay inside the assets, answers
+    // whether the asset exists and, with bytes, reads it whole. Empty: the files under the root.
+    using Reader = std::function<bool(const std::string& relative, std::string* bytes)>;
+    void setReader(Reader reader) { reader_ = std::move(reader); }
+    bool hasReader() const { return bool(reader_); }
+
 private:
     std::string root_;
+    Reader reader_;
 };
 
 }  // namespace engine

@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char* kHeader = "vimo-settings 1";
 constexpr const char* kFileName = "settings.txt";
+// Temporary files are "settings.txt.tmp.<pid>.<counter>".
+constexpr const char* kTemporaryInfix = ".tmp.";
 
 std::string escape(const std::string& in) {
     static const char* hex = "0123456789ABCDEF";
@@ -250,13 +252,46 @@ std::string Settings::serialize() const {
 
 bool Settings::flush() {
     if (!dirty_) return true;
+    if (batchDepth_ > 0) return true;  // the batch's end writes it with the rest of the event
+    return write();
+}
+
+Settings::Batch::Batch(Settings& settings) : settings_(settings) {
+    ++settings_.batchDepth_;
+}
+
+Settings::Batch::~Batch() {
+    if (--settings_.batchDepth_ == 0) settings_.flush();
+}
+
+// A name no other writer uses: two games (or a game and a leftover of a stopped one) never write the
+// same temporary file.
+std::string Settings::temporaryPath() {
+    return path_ + kTemporaryInfix + std::to_string(::getpid()) + "." + std::to_string(++temporaryCount_);
+}
+
+void Settings::removeStaleTemporaries(const std::string& dataDir) {
+    std::error_code ec;
+    const std::string prefix = std::string(kFileName) + kTemporaryInfix;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::error_code removed;
+        std::filesystem::remove(entry.path(), removed);
+        if (removed)
+            LOG_WARN("settings: cannot remove the leftover %s: %s", entry.path().c_str(),
+                     removed.message().c_str());
+    }
+}
+
+bool Settings::write() {
     if (path_.empty()) {
         dirty_ = false;
         return true;
     }
     // Write a whole new file beside the old one, push it to the disk, then swap names: a crash at any
     // point leaves either the old file or the new one, never a mix.
-    std::string tmp = path_ + ".tmp";
+    std::string tmp = temporaryPath();
     std::string dir = std::filesystem::path(path_).parent_path().string();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -293,9 +328,15 @@ bool Settings::getBool(const std::string& key, bool def) const {
 
 int Settings::getInt(const std::string& key, int def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
+    if (it == values_.end()) return clampInt(key, def);
     int n = 0;
-    return parseInt32(it->second.text, n) ? n : def;
+    return clampInt(key, parseInt32(it->second.text, n) ? n : def);
+}
+
+int Settings::clampInt(const std::string& key, int v) const {
+    int lo = 0, hi = 0;
+    if (!bounds_ || !bounds_(key, lo, hi)) return v;
+    return v < lo ? lo : v > hi ? hi : v;
 }
 
 std::string Settings::getString(const std::string& key, const std::string& def) const {
@@ -314,7 +355,7 @@ void Settings::setBool(const std::string& key, bool v) {
     put(key, Type::Bool, v ? "1" : "0");
 }
 void Settings::setInt(const std::string& key, int v) {
-    put(key, Type::Int, std::to_string(v));
+    put(key, Type::Int, std::to_string(clampInt(key, v)));
 }
 void Settings::setString(const std::string& key, const std::string& v) {
     put(key, Type::String, v);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +14,27 @@ namespace engine {
 class Settings {
 public:
     static Settings& instance();
+
+    // One thing the player does, stored whole or not at all: while a batch lives, flush() only notes
+    // the wish, and the outermost batch's end writes every change made meanwhile in one atomic file
+    // (one fsync pair). Batches nest; without one, flush() writes at once as before.
+    class Batch {
+    public:
+        explicit Batch(Settings& settings = Settings::instance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+
+    // Bounds of a stored integer by key: answers false for a key without bounds. Integers are kept
+    // inside their bounds on read and on write, so a tampered or huge stored number can take part in
+    // the game's arithmetic without overflowing.
+    using IntBounds = std::function<bool(const std::string& key, int& lo, int& hi)>;
+    void setIntBounds(IntBounds bounds) { bounds_ = std::move(bounds); }
+    int clampInt(const std::string& key, int v) const;
 
     // Opens (or creates) the store in that directory; creates the directory when missing.
     void open(const std::string& dataDir);
@@ -30,7 +52,12 @@ public:
     void remove(const std::string& key);
     void clear();
     // Writes the file when anything changed since the last flush. Returns false when the write failed.
+    // Inside a batch the write waits for the batch's end.
     bool flush();
+    bool inBatch() const { return batchDepth_ > 0; }
+    // Removes temporary files that a stopped game left in the data directory. Only the game that
+    // holds the data folder may call it (another game's temporary file may be in flight).
+    static void removeStaleTemporaries(const std::string& dataDir);
 
     enum class Type { Bool, Int, String };
     struct Value {
@@ -44,10 +71,15 @@ private:
     bool parse(const std::string& content, std::string& reason);
     void moveAside(const std::string& reason);
     std::string serialize() const;
+    bool write();
+    std::string temporaryPath();
     void put(const std::string& key, Type type, std::string text);
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    int batchDepth_ = 0;
+    unsigned temporaryCount_ = 0;
+    IntBounds bounds_;
 };
 
 // The default data directory: $XDG_DATA_HOME/vimo, else ~/.local/share/vimo.

@@ -47,12 +47,18 @@ inline fs::path freshDataDir(const std::string& name) {
 
 class GameSession {
 public:
-    // Starts `vimo --headless --seed 1 --level N --script -` on the fixture assets.
+    // Starts `vimo --headless --seed 1 --level N --script -` on the fixture assets (level 0: from the
+    // main menu, without --level).
     GameSession(int level, const std::string& name, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {
-            VIMO_EXE,   "--headless",           "--seed",     "1",
-            "--assets", levelAssets().string(), "--data-dir", freshDataDir(name).string(),
-            "--level",  std::to_string(level),  "--script",   "-"};
+        std::vector<std::string> args = {VIMO_EXE,     "--headless",
+                                         "--seed",     "1",
+                                         "--assets",   levelAssets().string(),
+                                         "--data-dir", freshDataDir(name).string(),
+                                         "--script",   "-"};
+        if (level > 0) {
+            args.push_back("--level");
+            args.push_back(std::to_string(level));
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         stderrPath_ = (fs::path(VIMO_BUILD_DIR) / "e2e_data" / (name + ".stderr")).string();
         int in[2], out[2];

@@ -172,8 +172,8 @@ TEST_F(VimoExe, ScriptRunsOnTheVirtualClockAndDumpsTheState) {
     EXPECT_NEAR(d["time"].GetDouble(), 34.0 / 60, 1e-5);
     std::vector<std::string> members;
     for (auto& m : d.GetObject()) members.push_back(m.name.GetString());
-    EXPECT_EQ(members, (std::vector<std::string>{"time", "screen", "dialogs", "level", "board", "settings",
-                                                 "sounds", "music", "host", "analytics"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"time", "screen", "dialogs", "level", "board", "layout",
+                                                 "settings", "sounds", "music", "host", "analytics"}));
     EXPECT_TRUE(d["screen"].IsString());
     EXPECT_TRUE(d["dialogs"].IsArray());
     EXPECT_TRUE(d["settings"].IsObject());

@@ -71,6 +71,31 @@ TEST_F(FilesTest, PathsThatWouldLeaveTheAssetRootAreRefused) {
     EXPECT_NE(f.fullPath("a..b/..c/file..json"), "");
 }
 
+// An Android app reads its assets out of its package: the reader answers instead of the folder, and
+// still never sees a path that would leave the assets.
+TEST_F(FilesTest, APackageReaderAnswersInsteadOfTheFolder) {
+    Files& f = Files::instance();
+    std::vector<std::string> asked;
+    f.setReader([&asked](const std::string& relative, std::string* bytes) {
+        asked.push_back(relative);
+        if (relative != "vimo_GameJSON/sounds.json") return false;
+        if (bytes) *bytes = "{}";
+        return true;
+    });
+    EXPECT_TRUE(f.exists("vimo_GameJSON/sounds.json"));
+    EXPECT_EQ(f.readAll("vimo_GameJSON/sounds.json"), "{}");
+    // The file under the root is not what the package holds.
+    EXPECT_FALSE(f.exists("vimo_GameCSV/vimo_Grid.csv"));
+    EXPECT_EQ(f.readAll("vimo_GameCSV/vimo_Grid.csv"), "");
+    EXPECT_EQ(f.readAll("../secret"), "");
+    f.setReader({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"vimo_GameJSON/sounds.json", "vimo_GameJSON/sounds.json",
+                                               "vimo_GameCSV/vimo_Grid.csv", "vimo_GameCSV/vimo_Grid.csv"}));
+    ASSERT_EQ(logged.size(), 2u) << "the missing asset once, the refused path once";
+    EXPECT_NE(logged[0].find("vimo_GameCSV/vimo_Grid.csv"), std::string::npos);
+    EXPECT_EQ(f.readAll("vimo_GameCSV/vimo_Grid.csv"), std::string("a,b\n\0\xff", 6)) << "the folder again";
+}
+
 TEST_F(FilesTest, DefaultRootIsFoundBesideOrAboveTheExecutable) {
     Files& f = Files::instance();
     f.setAssetRoot("");

@@ -166,6 +166,13 @@ TEST_F(ScriptRunnerTest, DefaultHostDumpsTheEmptyMenuAndEverySetting) {
     EXPECT_TRUE(d["dialogs"].IsArray() && d["dialogs"].Empty());
     EXPECT_TRUE(d["level"].IsNull());
     EXPECT_TRUE(d["board"].IsNull());
+    ASSERT_TRUE(d["layout"].IsObject());
+    const auto& visible = d["layout"]["visible"];
+    ASSERT_TRUE(visible.IsArray() && visible.Size() == 4);
+    EXPECT_EQ(visible[2].GetDouble(), Director::instance().getVisibleSize().width);
+    EXPECT_EQ(visible[3].GetDouble(), Director::instance().getVisibleSize().height);
+    EXPECT_TRUE(d["layout"]["board"].IsNull());
+    EXPECT_TRUE(d["layout"]["widgets"].IsObject());
     EXPECT_TRUE(d["settings"]["INIT_PROP_CNT"].GetBool());
     EXPECT_EQ(d["settings"]["USER_GOLD"].GetInt(), 50);
     EXPECT_STREQ(d["settings"]["NAME"].GetString(), "caf\xc3\xa9");

@@ -164,14 +164,18 @@ TEST_F(SettingsTest, FailedFlushReportsFailureAndKeepsTheOldFile) {
     s.open(dir.string());
     s.setInt("USER_GOLD", 1);
     ASSERT_TRUE(s.flush());
-    // A folder where the temporary file must go makes the write fail.
-    fs::create_directories(dir / "settings.txt.tmp");
+    // The folder taken away (a file in its place) makes the write fail; the old file is kept aside.
+    const fs::path kept = dir.string() + ".kept";
+    fs::remove_all(kept);
+    fs::rename(dir, kept);
+    std::ofstream(dir.string()) << "not a folder";
     s.setInt("USER_GOLD", 2);
     EXPECT_FALSE(s.flush());
+    fs::remove(dir);
+    fs::rename(kept, dir);
     Settings other;
     other.open(dir.string());
     EXPECT_EQ(other.getInt("USER_GOLD"), 1);
-    fs::remove_all(dir / "settings.txt.tmp");
     EXPECT_TRUE(s.flush());  // still dirty: the next flush writes it
     Settings third;
     third.open(dir.string());

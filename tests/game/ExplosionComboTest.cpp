@@ -415,3 +415,34 @@ TEST_F(SpecialTest, ColourBallCaughtByTwoExplosionsFiresOnce) {
     EXPECT_GT(beamed, 0);
     ASSERT_TRUE(settle());
 }
+
+TEST_F(SpecialTest, ChargeOnAPieceTheColourBallTurnsIntoASpecialGoesOffOnce) {
+    Level level;
+    level.pieces = kBoard7;
+    level.spawn = R"({"B":1,"C":1,"E":1,"F":1})";
+    level.codes = {{{0, 2}, "D#B"}, {{0, 6}, "D#T"}};
+    build(level);
+    ASSERT_TRUE(settle());
+    for (int r = 0; r < map_->getRows(); ++r)
+        for (int c = 0; c < map_->getCols(); ++c) originals_.push_back(at(r, c));
+    placeSpecial(3, 3, SkillType::Caiqiu);
+    placeSpecial(3, 4, SkillType::H);  // a D piece: every D becomes a row special as its beam lands
+    engine::RefPtr<vimo_Object> bomb = at(0, 2);
+    ASSERT_EQ(bomb->getObjActionType(), ActionType::Zhadan);
+    frames(2);
+    drainSounds();
+    swap(3, 3, 3, 4);
+    int bombs = 0;
+    for (int f = 0; f < 600 && bombs == 0; ++f) {
+        frame();
+        bombs += count(drainSounds(), "skillBomb");
+    }
+    ASSERT_EQ(bombs, 1) << "the charge goes off as its beam turns the piece into a special";
+    EXPECT_EQ(bomb->getObjSkillType(), SkillType::H);
+    EXPECT_FALSE(bomb->getIsRmoved()) << "before the special itself is removed";
+    EXPECT_EQ(bomb->getObjActionType(), ActionType::None) << "and is spent";
+    EXPECT_EQ(bomb->getActionArmature(), nullptr) << "the bomb no longer shows on the piece";
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(bomb->getIsRmoved()) << "the special itself was removed";
+    EXPECT_EQ(count(drainSounds(), "skillBomb"), 0) << "its removal sets nothing more off";
+}

@@ -50,6 +50,7 @@ constexpr float kIntroSeconds = 2.2f;
 //   row 4: E C F F C      swap (4,3)-(4,4) makes F F F in column 4
 class LevelTest : public ::testing::Test {
 protected:
+    static constexpr int kFixtureLevelCount = 1000;
     void SetUp() override {
         namespace fs = std::filesystem;
         root_ = fs::temp_directory_path() / ("vimo_level_" + std::to_string(::getpid()));
@@ -65,6 +66,8 @@ protected:
         engine::Files::instance().setAssetRoot(root_.string());
         engine::Settings::instance().openInMemory();
         engine::Settings::instance().clear();
+        // The fixture levels (8xx, 9xx) lie beyond the shipped map: this game has a thousand levels.
+        UserData::guardStoredNumbers(kFixtureLevelCount);
         engine::Log::setSink([this](engine::LogLevel, const std::string& line) { log_.push_back(line); });
         engine::Log::resetOnce();
         resetSingletons();

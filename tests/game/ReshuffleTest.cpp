@@ -58,6 +58,13 @@ const std::vector<SearchCase> kSearchCases = {
      {},
      0,
      {}},
+    {"ColourBallWhoseOnlyMovablePartnerIsACake",
+     with(calm(5, 5), {{0, 0, 'N'}, {0, 1, 'L'}, {1, 0, 'S'}}),
+     {},
+     {},
+     0,
+     {}},
+    {"TwoColourBallsSideBySide", with(calm(5, 5), {{2, 2, 'N'}, {2, 3, 'N'}}), {}, {}, 1, {{2, 2}, {2, 3}}},
     {"TwoBombsSideBySide", calm(5, 5), {}, {{2, 2, SkillType::Bomb}, {2, 3, SkillType::Bomb}}, 0, {}},
     {"BombBesideDiagonal", calm(5, 5), {}, {{2, 2, SkillType::Bomb}, {3, 2, SkillType::X}}, 0, {}},
     {"RowBesideBomb", calm(5, 5), {}, {{2, 2, SkillType::H}, {2, 3, SkillType::Bomb}}, 0, {}},
@@ -255,4 +262,28 @@ TEST_F(ReshuffleTest, CombinationSwappedDuringTheWaitCallsTheReshuffleOff) {
     EXPECT_TRUE(at(2, 2) == nullptr || at(2, 2)->getScale() > 0.0f);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(anyPieceShrunk());
+}
+
+TEST_F(ReshuffleTest, ColourBallBesideOnlyACakeIsReshuffledInsteadOfHintedForEver) {
+    Level level;
+    level.pieces = {"NLDEB", "SEBCD", "BCDEB", "DEBCD", "BCDEB"};
+    build(level);
+    vimo_Object* ball = at(0, 0);
+    vimo_Object* cake = at(0, 1);
+    ASSERT_EQ(ball->getObjSkillType(), SkillType::Caiqiu);
+    EXPECT_EQ(mode()->CheckGameStalemate(), 0) << "the ball and the cake are no move";
+
+    bool shuffled = false;
+    for (int f = 0; f < 120 && !shuffled; ++f) {
+        frame();
+        shuffled = mode()->getIsShuffling();
+    }
+    ASSERT_TRUE(shuffled) << "the stalemate watch sees no move\n" << describe();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(at(0, 0), ball) << "the ball cannot be dealt";
+    EXPECT_EQ(at(0, 1), cake) << "nor the cake";
+
+    vimo_MoveSearch::Move move;
+    ASSERT_TRUE(vimo_MoveSearch(*mode(), *map_).find(vimo_MoveSearch::Variant::Hint, &move));
+    EXPECT_NE(move.pieces[0], ball) << "the hint shows a move the swap takes";
 }
