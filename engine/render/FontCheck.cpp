@@ -50,8 +50,8 @@ public:
     explicit Checker(std::string_view bytes) : b_(bytes) {}
 
     std::string run() {
-        if (!directory() || !head() || !maxp() || !metrics() || !locations() || !glyphs() || !characterMap() ||
-            !kerning() || !pairPositioning())
+        if (!directory() || !head() || !maxp() || !metrics() || !locations() || !glyphs() ||
+            !characterMap() || !kerning() || !pairPositioning())
             return why_;
         return "";
     }
@@ -99,8 +99,8 @@ private:
             Span* span;
             bool required;
         };
-        const Wanted wanted[] = {{"cmap", &cmap_, true}, {"head", &head_, true}, {"hhea", &hhea_, true},
-                                 {"hmtx", &hmtx_, true}, {"loca", &loca_, true}, {"glyf", &glyf_, true},
+        const Wanted wanted[] = {{"cmap", &cmap_, true}, {"head", &head_, true},  {"hhea", &hhea_, true},
+                                 {"hmtx", &hmtx_, true}, {"loca", &loca_, true},  {"glyf", &glyf_, true},
                                  {"maxp", &maxp_, true}, {"kern", &kern_, false}, {"GPOS", &gpos_, false}};
         for (const Wanted& w : wanted) {
             // The baker takes the first entry with a tag, as stb_truetype looks tables up.
@@ -127,7 +127,8 @@ private:
         if (!inside(head_, 0, 54)) return fail("table 'head' is too short");
         if (u32(head_, 12) != 0x5F0F3CF5) return fail("table 'head' has a wrong magic number");
         unitsPerEm_ = u16(head_, 18);
-        if (unitsPerEm_ < 16 || unitsPerEm_ > 16384) return fail("table 'head' has units per em out of 16..16384");
+        if (unitsPerEm_ < 16 || unitsPerEm_ > 16384)
+            return fail("table 'head' has units per em out of 16..16384");
         const int16_t format = s16(head_, 50);
         if (format != 0 && format != 1) return fail("table 'head' names an unknown glyph offset format");
         longOffsets_ = format == 1;
@@ -178,7 +179,8 @@ private:
     bool glyph(uint32_t g, int depth) {
         if (glyphState_[g] == 2) return true;
         if (glyphState_[g] == 1) return fail("glyph " + std::to_string(g) + " is made of itself");
-        if (depth > kMaxCompositeDepth) return fail("glyph " + std::to_string(g) + " nests components too deep");
+        if (depth > kMaxCompositeDepth)
+            return fail("glyph " + std::to_string(g) + " nests components too deep");
         glyphState_[g] = 1;
         const uint32_t length = glyphStart_[g + 1] - glyphStart_[g];
         bool ok = true;
@@ -200,7 +202,8 @@ private:
         if (x0 > x1 || y0 > y1) return fail("glyph " + std::to_string(g) + " has an inverted box");
         for (int v : {x0, y0, x1, y1})
             if (v < -limit || v > limit)
-                return fail("glyph " + std::to_string(g) + " reaches beyond " + std::to_string(kEmsPerSide) + " em");
+                return fail("glyph " + std::to_string(g) + " reaches beyond " + std::to_string(kEmsPerSide) +
+                            " em");
         return true;
     }
 
@@ -279,7 +282,8 @@ private:
             if (!inside(outline, at, 4)) return fail(name + " is cut inside its components");
             const uint16_t flags = u16(outline, at), part = u16(outline, at + 2);
             at += 4;
-            if (!(flags & 2)) return fail(name + " places a component by matching points, which is not drawn");
+            if (!(flags & 2))
+                return fail(name + " places a component by matching points, which is not drawn");
             double m[6] = {1, 0, 0, 1, 0, 0};
             const size_t offsets = (flags & 1) ? 4 : 2;
             const size_t scales = (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
@@ -314,7 +318,8 @@ private:
             const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
             for (double x : {child.xMin, child.xMax}) {
                 for (double y : {child.yMin, child.yMax}) {
-                    const double tx = sx * (m[0] * x + m[2] * y + m[4]), ty = sy * (m[1] * x + m[3] * y + m[5]);
+                    const double tx = sx * (m[0] * x + m[2] * y + m[4]),
+                                 ty = sy * (m[1] * x + m[3] * y + m[5]);
                     if (std::abs(tx) > kCoordinateLimit || std::abs(ty) > kCoordinateLimit)
                         return fail(name + " moves a component beyond the 16-bit range");
                     mine.add(tx, ty);
@@ -345,12 +350,17 @@ private:
         if (!inside(cmap_, chosen, 4)) return fail("table 'cmap' points past its end");
         const Span map = sub(cmap_, chosen);
         switch (u16(map, 0)) {
-            case 0: return byteMap(map);
-            case 4: return segmentMap(map);
-            case 6: return trimmedMap(map);
+            case 0:
+                return byteMap(map);
+            case 4:
+                return segmentMap(map);
+            case 6:
+                return trimmedMap(map);
             case 12:
-            case 13: return groupMap(map, u16(map, 0) == 12);
-            default: return fail("table 'cmap' uses a subtable format the baker does not read");
+            case 13:
+                return groupMap(map, u16(map, 0) == 12);
+            default:
+                return fail("table 'cmap' uses a subtable format the baker does not read");
         }
     }
 
@@ -362,7 +372,8 @@ private:
 
     bool byteMap(const Span& map) {
         const size_t length = u16(map, 2);
-        if (length < 6 || !inside(map, 0, length)) return fail("table 'cmap': the byte map runs past its end");
+        if (length < 6 || !inside(map, 0, length))
+            return fail("table 'cmap': the byte map runs past its end");
         for (size_t i = 6; i < length; ++i)
             if (!glyphKnown(u8(map, i))) return false;
         return true;
@@ -386,7 +397,8 @@ private:
             const size_t at = 16 + 12 * i;
             const uint64_t first = u32(map, at), last = u32(map, at + 4), glyph = u32(map, at + 8);
             if (last < first) continue;  // never matched
-            if (!glyphKnown(uint32_t(std::min<uint64_t>(ranged ? glyph + (last - first) : glyph, UINT32_MAX))))
+            if (!glyphKnown(
+                    uint32_t(std::min<uint64_t>(ranged ? glyph + (last - first) : glyph, UINT32_MAX))))
                 return false;
         }
         return true;
@@ -435,7 +447,8 @@ private:
         if (!inside(kern_, 0, 10)) return fail("table 'kern' is cut inside its first subtable");
         if (u16(kern_, 8) != 1) return true;  // only horizontal pairs are read
         if (!inside(kern_, 0, 18)) return fail("table 'kern' is cut inside its first subtable");
-        if (!inside(kern_, 18, 6 * size_t(u16(kern_, 10)))) return fail("table 'kern' has more pairs than it holds");
+        if (!inside(kern_, 18, 6 * size_t(u16(kern_, 10))))
+            return fail("table 'kern' has more pairs than it holds");
         return true;
     }
 
@@ -448,13 +461,15 @@ private:
         const size_t list = u16(gpos_, 8);
         if (!inside(gpos_, list, 2)) return fail("table 'GPOS': the lookup list lies outside");
         const size_t lookups = u16(gpos_, list);
-        if (!inside(gpos_, list + 2, 2 * lookups)) return fail("table 'GPOS': the lookup list runs past its end");
+        if (!inside(gpos_, list + 2, 2 * lookups))
+            return fail("table 'GPOS': the lookup list runs past its end");
         for (size_t i = 0; i < lookups; ++i) {
             const size_t lookup = list + u16(gpos_, list + 2 + 2 * i);
             if (!inside(gpos_, lookup, 6)) return fail("table 'GPOS': a lookup lies outside");
             const size_t subtables = u16(gpos_, lookup + 4);
             if (u16(gpos_, lookup) != 2) continue;
-            if (!inside(gpos_, lookup + 6, 2 * subtables)) return fail("table 'GPOS': a lookup runs past its end");
+            if (!inside(gpos_, lookup + 6, 2 * subtables))
+                return fail("table 'GPOS': a lookup runs past its end");
             for (size_t s = 0; s < subtables; ++s)
                 if (!pairSubtable(lookup + u16(gpos_, lookup + 6 + 2 * s))) return false;
         }
@@ -480,15 +495,18 @@ private:
         if (!inside(gpos_, at, 4)) return fail("table 'GPOS': a coverage table is cut");
         const size_t count = u16(gpos_, at + 2);
         if (format == 1) {
-            if (!inside(gpos_, at + 4, 2 * count)) return fail("table 'GPOS': a coverage table runs past its end");
+            if (!inside(gpos_, at + 4, 2 * count))
+                return fail("table 'GPOS': a coverage table runs past its end");
             lastIndex = int64_t(count) - 1;
             return true;
         }
-        if (!inside(gpos_, at + 4, 6 * count)) return fail("table 'GPOS': a coverage table runs past its end");
+        if (!inside(gpos_, at + 4, 6 * count))
+            return fail("table 'GPOS': a coverage table runs past its end");
         for (size_t r = 0; r < count; ++r) {
             const size_t record = at + 4 + 6 * r;
             const int64_t first = u16(gpos_, record), last = u16(gpos_, record + 2);
-            if (last >= first) lastIndex = std::max(lastIndex, int64_t(u16(gpos_, record + 4)) + last - first);
+            if (last >= first)
+                lastIndex = std::max(lastIndex, int64_t(u16(gpos_, record + 4)) + last - first);
         }
         return true;
     }
@@ -521,10 +539,12 @@ private:
 
     bool pairClasses(size_t table) {
         if (!inside(gpos_, table, 16)) return fail("table 'GPOS': a class pair subtable is cut");
-        if (!classDefinition(table + u16(gpos_, table + 8)) || !classDefinition(table + u16(gpos_, table + 10)))
+        if (!classDefinition(table + u16(gpos_, table + 8)) ||
+            !classDefinition(table + u16(gpos_, table + 10)))
             return false;
         const size_t records = size_t(u16(gpos_, table + 12)) * u16(gpos_, table + 14);
-        if (!inside(gpos_, table + 16, 2 * records)) return fail("table 'GPOS': the class pairs run past the end");
+        if (!inside(gpos_, table + 16, 2 * records))
+            return fail("table 'GPOS': the class pairs run past the end");
         return true;
     }
 };

@@ -80,7 +80,8 @@ struct Font {
         size_t chosen = 0;
         for (size_t i = 0; i < u16(cmap + 2); ++i) {
             const size_t r = cmap + 4 + 8 * i;
-            if (u16(r) == 0 || (u16(r) == 3 && (u16(r + 2) == 1 || u16(r + 2) == 10))) chosen = cmap + u32(r + 4);
+            if (u16(r) == 0 || (u16(r) == 3 && (u16(r + 2) == 1 || u16(r + 2) == 10)))
+                chosen = cmap + u32(r + 4);
         }
         EXPECT_EQ(chosen ? u16(chosen) : 0u, 12u) << "the shipped font's Unicode map is a group map";
         return chosen;
@@ -92,7 +93,8 @@ Font shippedFont() {
 }
 
 TEST(FontCheck, AcceptsTheShippedAndTheTestFonts) {
-    for (const char* path : {VIMO_ASSETS "/UI/font/FRADM.ttf", VIMO_TEST_DATA "/../golden/data/DejaVuSans.ttf"}) {
+    for (const char* path :
+         {VIMO_ASSETS "/UI/font/FRADM.ttf", VIMO_TEST_DATA "/../golden/data/DejaVuSans.ttf"}) {
         const std::string bytes = readFile(path);
         ASSERT_FALSE(bytes.empty()) << path;
         EXPECT_EQ(FontCheck::problemOf(bytes), "") << path;
@@ -158,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FlippedGlyphByte",
                [](Font& f) { f.b[f.table("glyf") + f.glyphOffset(f.firstComposite()) + 3] ^= 0x40; },
                "table 'glyf' does not match its checksum"},
-        Damage{"DirectoryPastTheEnd", [](Font& f) { f.put16(4, 0xFFFF); }, "table directory runs past the end"},
+        Damage{"DirectoryPastTheEnd", [](Font& f) { f.put16(4, 0xFFFF); },
+               "table directory runs past the end"},
         Damage{"ZeroUnitsPerEm",
                [](Font& f) {
                    f.put16(f.table("head") + 18, 0);

@@ -23,8 +23,8 @@ const std::string& shippedFont() {
 }
 
 uint32_t u32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint8_t(b[at + 3]);
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+           uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
 }
 
 // Writes each table's checksum into the directory, as a font tool would after editing.
@@ -35,7 +35,7 @@ void repairChecksums(std::string& b) {
         const size_t entry = 12 + 16 * i, offset = u32(b, entry + 8), length = u32(b, entry + 12);
         if (offset > b.size() || length > b.size() - offset) continue;
         const uint32_t sum = engine::FontCheck::tableChecksum(std::string_view(b).substr(offset, length),
-                                                               b.compare(entry, 4, "head") == 0);
+                                                              b.compare(entry, 4, "head") == 0);
         for (int k = 0; k < 4; ++k) b[entry + 4 + size_t(k)] = char(sum >> (24 - 8 * k));
     }
 }
@@ -48,7 +48,8 @@ void bake(const std::string& font, const uint8_t* extra, size_t extraSize) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     std::u32string text = U"Level 3 Moves: 12 Zo\u00eb \u20ac AVAT";
-    for (size_t i = 0; i + 1 < extraSize && i < 16; i += 2) text.push_back(char32_t(extra[i]) << 8 | extra[i + 1]);
+    for (size_t i = 0; i + 1 < extraSize && i < 16; i += 2)
+        text.push_back(char32_t(extra[i]) << 8 | extra[i + 1]);
     for (size_t i = 0; i < text.size(); ++i) {
         int advance = 0, bearing = 0, w = 0, h = 0, ox = 0, oy = 0;
         stbtt_GetCodepointHMetrics(&info, int(text[i]), &advance, &bearing);

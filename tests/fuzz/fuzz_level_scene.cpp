@@ -49,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (size == 0) return 0;
     const bool tutorial = data[0] & 1;
-    fuzzassets::serve(tutorial ? "vimo_GameJSON/tutorial_0001.json" : "vimo_GuankaData/1.json", data + 1, size - 1);
+    fuzzassets::serve(tutorial ? "vimo_GameJSON/tutorial_0001.json" : "vimo_GuankaData/1.json", data + 1,
+                      size - 1);
     if (!tutorial) {
         // Only levels the loader accepts reach the board.
         vimo_LevelJsonData::destroyInstance();
-        if (!vimo_LevelJsonData::getInstance()->loadFromText(std::string(reinterpret_cast<const char*>(data) + 1,
-                                                                         size - 1),
-                                                             "vimo_GuankaData/1.json"))
+        if (!vimo_LevelJsonData::getInstance()->loadFromText(
+                std::string(reinterpret_cast<const char*>(data) + 1, size - 1), "vimo_GuankaData/1.json"))
             return 0;
     }
     srand48(1);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     auto texture = engine::Texture::createFromEncoded(std::string(reinterpret_cast<const char*>(data), size));
-    if (texture && texture->pixels().size() != size_t(texture->pixelsWide()) * size_t(texture->pixelsHigh()) * 4)
+    if (texture &&
+        texture->pixels().size() != size_t(texture->pixelsWide()) * size_t(texture->pixelsHigh()) * 4)
         std::abort();
     return 0;
 }

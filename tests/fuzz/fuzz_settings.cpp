@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reread.size() != kept.size()) std::abort();
     for (const auto& [key, value] : kept) {
         auto it = reread.find(key);
-        if (it == reread.end() || it->second.text != value.text || it->second.type != value.type) std::abort();
+        if (it == reread.end() || it->second.text != value.text || it->second.type != value.type)
+            std::abort();
     }
     return 0;
 }

@@ -20,11 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 5) {
-        case 0: vimo_ObjectCsvData::SharedGameObjData()->initFromContent(text); break;
-        case 1: vimo_GridCsvData::SharedGridData()->initFromContent(text); break;
-        case 2: vimo_AppendCsvData::SharedGameSubjoinData()->initFromContent(text); break;
-        case 3: vimo_ActionCsvData::SharedActionData()->initFromContent(text); break;
-        default: vimo_ConfigCsvData::SharedConfigData()->initFromContent(text); break;
+        case 0:
+            vimo_ObjectCsvData::SharedGameObjData()->initFromContent(text);
+            break;
+        case 1:
+            vimo_GridCsvData::SharedGridData()->initFromContent(text);
+            break;
+        case 2:
+            vimo_AppendCsvData::SharedGameSubjoinData()->initFromContent(text);
+            break;
+        case 3:
+            vimo_ActionCsvData::SharedActionData()->initFromContent(text);
+            break;
+        default:
+            vimo_ConfigCsvData::SharedConfigData()->initFromContent(text);
+            break;
     }
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "engine/render/FontCheck.h"
 #include "engine/storage/Files.h"
 #include "player/UserData.h"
+#include "tutorial/vimo_TutorialManager.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ void AssetValidator::checkFont(const std::string& relative) {
     const std::string ext = ".ttf";
     if (relative.size() <= ext.size() || relative.compare(relative.size() - ext.size(), ext.size(), ext) != 0)
         return;
-    const std::string problemText = engine::FontCheck::problemOf(readFile(std::filesystem::path(root_) / relative));
+    const std::string problemText =
+        engine::FontCheck::problemOf(readFile(std::filesystem::path(root_) / relative));
     if (!problemText.empty()) problem(relative, "font: " + problemText);
 }
 
@@ -199,6 +201,7 @@ void AssetValidator::checkTables() {
             problem(kActionTable, std::string("action \"") + key + "\" is missing");
 
     vimo_ConfigCsvData* config = vimo_ConfigCsvData::SharedConfigData();
+    if (!config->getLastError().empty()) problem(vimo_ConfigCsvData::kPath, config->getLastError());
     for (const char* key : {"chuizi", "chanzi", "daodan", "pingzi", "max_level", "speed"})
         if (!config->values().count(key))
             problem(vimo_ConfigCsvData::kPath, std::string("key \"") + key + "\" is missing");
@@ -487,6 +490,8 @@ void AssetValidator::checkTutorialScript(int level, const std::string& file) {
         problem(file, "\"steps\" is missing or not an array");
         return;
     }
+    std::string reason;
+    if (!vimo_TutorialManager::scriptNumbersInBounds(doc, reason)) problem(file, reason);
     HCSVFile texts;
     texts.openFile(kTutorialTexts);
     std::set<std::string> textKeys;
