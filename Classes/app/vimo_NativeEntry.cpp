@@ -6,6 +6,7 @@
 #include "app/vimo_ScriptGame.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Settings.h"
 
@@ -48,6 +49,9 @@ std::string vimo_NativeEntry::configure(const std::string& assetRoot, const std:
     const engine::Files& files = engine::Files::instance();
     if (files.assetRoot().empty() && !files.hasReader()) return "no asset folder or package was given";
     if (dataDir.empty()) return "no data folder was given";
+    // As on the desktop: a folder this game alone writes, refused at once when it cannot be used.
+    std::string error;
+    if (!engine::DataFolder::claim(dataDir, error)) return error;
     engine::Settings::instance().open(dataDir);
     return "";
 }

@@ -10,6 +10,7 @@
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -47,6 +48,7 @@ void vimo_ReviveLayer::onEnter() {
     Layer::onEnter();
     UiPress::dimBehind(this);
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The level underneath must not take a touch while the prompt stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -85,6 +86,7 @@ void vimo_GuankaScene::addBackground() {
 
 void vimo_GuankaScene::addLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(kUiPriority);

@@ -143,8 +143,9 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         }
         double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
         last = now;
-        d.drawFrame(float(dt));
-        platform.present();
+        if (d.drawFrame(float(dt))) platform.present();
+        // A script drives the frames itself (and may be waiting for its next line): no sleeping then.
+        if (!runner) platform.sleepWhileIdle(clock.now() - last, o.speed);
     }
     d.setClock(nullptr);
     away.detach();

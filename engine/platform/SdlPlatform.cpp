@@ -170,6 +170,9 @@ bool SdlPlatform::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.setFrameSize(framePixels());
+                // Uncovered or shown again: the window system may have lost the last frame's pixels.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    d.requestDraw();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d.stopAnimation();
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) d.startAnimation();
                 break;
@@ -178,6 +181,19 @@ bool SdlPlatform::pumpEvents() {
         }
     }
     return !quit_;
+}
+
+void SdlPlatform::waitForEvent(double seconds) {
+    int ms = int(seconds * 1000.0);
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed) {
+    constexpr double kLongestSleep = 0.2;
+    Director& d = Director::instance();
+    double idle = d.idleSeconds() / std::max(speed, 1e-6);
+    if (!(idle > d.getFrameInterval())) return;
+    waitForEvent(std::min(idle, kLongestSleep) - sinceFrameStart);
 }
 
 void SdlPlatform::present() {
@@ -205,8 +221,8 @@ void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
             SDL_Delay(50);
             continue;
         }
-        d.drawFrame(float(dt));
-        present();
+        if (d.drawFrame(float(dt))) present();
+        sleepWhileIdle(double(SDL_GetPerformanceCounter() - last) / double(frequency));
     }
 }
 

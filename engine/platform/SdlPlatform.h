@@ -44,6 +44,13 @@ public:
     // Handles pending window events: mouse as the touch, Escape/Backspace as back, resizes. False once
     // the window was asked to close.
     bool pumpEvents();
+    // Sleeps until an event arrives (left queued for pumpEvents) or the time is up.
+    void waitForEvent(double seconds);
+    // After a frame: when the Director has nothing to draw and nothing due before the next frame, sleeps
+    // until input arrives or the next timer is due (at most 0.2 s, so calls from the host, which are no
+    // window events, wait no longer, and the next frame's time stays under the stall limit).
+    // sinceFrameStart: real seconds spent since the frame began; speed: game seconds per real second.
+    void sleepWhileIdle(double sinceFrameStart, double speed = 1.0);
     // Shows the frame just drawn (no-op offscreen: the frame stays readable for screenshots).
     void present();
     // The window's frame loop: events, Director::drawFrame with the real elapsed time, present, and

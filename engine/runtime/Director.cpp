@@ -80,6 +80,8 @@ void Director::reset() {
     d.clock_ = nullptr;
     d.totalTime_ = 0;
     d.frames_ = 0;
+    d.drawnFrames_ = 0;
+    d.drawRequested_ = true;
     d.animating_ = true;
     d.renderer_ = nullptr;
 }
@@ -93,6 +95,7 @@ void Director::setFrameSize(Size pixels) {
         return;
     }
     frameSize_ = pixels;
+    drawRequested_ = true;
     float w = pixels.width, h = pixels.height;
     // Single precision on purpose: the start-up rule is stated for float arithmetic, and a screen of
     // exactly 9:16 must come out as 0 (fit the width), not as a tiny negative.
@@ -128,6 +131,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     m.running = scene;
+    drawRequested_ = true;
     scene->setContentSize(visibleSize_);
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
@@ -208,6 +212,7 @@ void Director::advanceSceneChange(float dt) {
     }
     RefPtr<Scene> next = std::move(m.pending);
     swapScenes(m.running, next, m.touches, visibleSize_);
+    drawRequested_ = true;
     RefPtr<Scene> shown = m.running;
     shown->onEnterTransitionDidFinish();
 }
@@ -256,6 +261,8 @@ void Director::deliverInput() {
         std::lock_guard lock(impl_->queueMutex);
         input.swap(impl_->input);
     }
+    // A touch or a key may press a button, whose look changes: draw what it did, whatever it was.
+    if (!input.empty()) drawRequested_ = true;
     for (auto& e : input) {
         switch (e.kind) {
             case InputKind::Began:
@@ -274,15 +281,16 @@ void Director::deliverInput() {
     }
 }
 
-void Director::drawFrame(float dt) {
+bool Director::drawFrame(float dt) {
     if (!animating_) {
         // The app is in the background: no game time passes, but calls from the host still arrive.
         runQueuedWork();
-        return;
+        return false;
     }
     if (dt < 0) dt = 0;
     totalTime_ += dt;
     ++frames_;
+    bool wasFading = isInTransition();
     impl_->scheduler.beginFrame();
     impl_->actions.beginFrame();
     runQueuedWork();
@@ -290,11 +298,29 @@ void Director::drawFrame(float dt) {
     impl_->scheduler.update(dt);
     impl_->actions.update(dt);
     advanceSceneChange(dt);
+    // The frame after a fade ends draws the scene without its cover.
+    if (wasFading) drawRequested_ = true;
+    if (!renderer_ || !needsDraw()) return false;
     render();
+    return true;
+}
+
+bool Director::needsDraw() const {
+    return drawRequested_ || isInTransition() || (renderer_ && renderer_->isDebugOverlayOn());
+}
+
+double Director::idleSeconds() const {
+    const Impl& m = *impl_;
+    if (needsDraw() || m.pending || m.actions.numberOfRunningActions() > 0) return 0;
+    {
+        std::lock_guard lock(const_cast<Impl&>(m).queueMutex);
+        if (!m.mainThreadWork.empty() || !m.input.empty()) return 0;
+    }
+    return m.scheduler.secondsToNextWork();
 }
 
 void Director::render() {
-    if (!renderer_) return;
+    ++drawnFrames_;
     renderer_->beginFrame(visibleSize_, frameSize_);
     if (RefPtr<Scene> scene = impl_->running) scene->visit(*renderer_, Affine::identity(), DrawState{});
     float fade = getTransitionFade();
@@ -304,6 +330,8 @@ void Director::render() {
                             Color4B(0, 0, 0, uint8_t(std::lround(fade * 255))), BlendFunc::alphaBlend());
     }
     renderer_->endFrame();
+    // Cleared after the drawing: a node that settles its own layout while drawn has been drawn settled.
+    drawRequested_ = false;
 }
 
 Scheduler& Director::getScheduler() {

@@ -57,8 +57,25 @@ public:
     Scene* getRunningScene() const;
 
     // One frame: queued main-thread work, touches and keys, the scheduler, the action manager, a
-    // pending scene change, then drawing when a renderer is attached.
-    void drawFrame(float dt);
+    // pending scene change, then drawing when a renderer is attached and something could look different
+    // since the last drawn frame. Returns whether it drew: when it did not, the last drawn frame still
+    // shows the screen as it stands, and the platform neither presents nor redraws.
+    bool drawFrame(float dt);
+
+    // ---- drawing only what changed
+    // Something on the stage may look different: the next frame draws. Nodes call it from their setters
+    // (Node::markChanged); the platform calls it when the window's picture was lost (exposed, resized).
+    void requestDraw() { drawRequested_ = true; }
+    // Whether the next frame would draw if nothing else changed before it: a change since the last drawn
+    // frame, a scene fade in progress, or the debug overlay (its figures change every frame).
+    bool needsDraw() const;
+    // Frames that drew (drawFrame returned true) since the start.
+    uint64_t getDrawnFrameCount() const { return drawnFrames_; }
+    // Seconds of game time the frame loop may sleep before the next frame has work to do, as far as the
+    // scheduler and action manager know: 0 when anything runs every frame (an update, an action, a draw
+    // to make, queued work or input), the time to the next timer otherwise, infinity when nothing is
+    // scheduled at all. The platform still wakes for input and host calls.
+    double idleSeconds() const;
 
     // Thread-safe: fn runs at the start of the next frame on the game thread.
     void runOnMainThread(std::function<void()> fn);
@@ -74,7 +91,10 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    void setRenderer(Renderer* r) { renderer_ = r; }
+    void setRenderer(Renderer* r) {
+        renderer_ = r;
+        drawRequested_ = true;
+    }
     Renderer* getRenderer() const { return renderer_; }
 
     // The black cover of a fading scene change, 0 (none) to 1 (fully black); drawn over the scene.
@@ -103,6 +123,8 @@ private:
     Clock* clock_ = nullptr;
     double totalTime_ = 0;
     uint64_t frames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    bool drawRequested_ = true;
     bool animating_ = true;
     Renderer* renderer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/runtime/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/scene/Node.h"
 
@@ -128,6 +129,18 @@ bool Scheduler::isTargetPaused(const Node* target) const {
 
 size_t Scheduler::timerCount() const {
     return size_t(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed; }));
+}
+
+double Scheduler::secondsToNextWork() const {
+    for (const Update& u : updates_)
+        if (!u.removed && runs(u.target.get())) return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_) {
+        if (t.removed || !runs(t.target.get())) continue;
+        double due = (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
+        next = std::min(next, std::max(0.0, due - t.elapsed - kTolerance));
+    }
+    return next;
 }
 
 void Scheduler::removeAll() {

@@ -55,6 +55,9 @@ public:
     // Drops every timer and update (a fresh game for the next test).
     void removeAll();
     size_t timerCount() const;
+    // Game seconds until the next update or timer would run: 0 with a per-frame update on the stage,
+    // infinity with nothing scheduled (targets off the stage or paused do not count).
+    double secondsToNextWork() const;
 
     // A timer with no node (null target) always runs: the script runner and tools use these.
 

@@ -18,6 +18,7 @@ RefPtr<AtlasLabel> AtlasLabel::create(const std::string& text, const std::string
 }
 
 void AtlasLabel::setString(const std::string& text) {
+    if (text != text_) markChanged();
     text_ = text;
     setContentSize({float(itemWidth_) * float(text_.size()), float(itemHeight_)});
 }

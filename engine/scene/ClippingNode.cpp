@@ -15,6 +15,7 @@ RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
 }
 
 void ClippingNode::setStencil(Node* stencil) {
+    markChanged();
     if (stencil_ && isRunning()) stencil_->onExit();
     stencil_ = stencil;
     if (stencil_ && isRunning()) {

@@ -15,9 +15,15 @@ public:
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) {
+        inverted_ = inverted;
+        markChanged();
+    }
     bool isInverted() const { return inverted_; }
-    void setAlphaThreshold(float t) { alphaThreshold_ = t; }
+    void setAlphaThreshold(float t) {
+        alphaThreshold_ = t;
+        markChanged();
+    }
     float getAlphaThreshold() const { return alphaThreshold_; }
 
     void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override;

@@ -12,7 +12,10 @@ public:
     // As big as the visible size.
     static RefPtr<ColorLayer> create(Color4B color);
 
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        markChanged();
+    }
     BlendFunc getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const Affine& transform, const DrawState& state) override;

@@ -20,6 +20,7 @@ RefPtr<MotionStreak> MotionStreak::create(float fadeTime, float minSegment, floa
 }
 
 void MotionStreak::reset() {
+    if (!points_.empty()) markChanged();
     points_.clear();
 }
 
@@ -34,6 +35,8 @@ void MotionStreak::onExit() {
 }
 
 void MotionStreak::update(float dt) {
+    // Every point fades with its age: a ribbon that shows anything changes every frame.
+    if (!points_.empty()) markChanged();
     for (Point& p : points_) p.age += dt;
     std::erase_if(points_, [&](const Point& p) { return p.age >= fadeTime_; });
     Vec2 here = getPosition();

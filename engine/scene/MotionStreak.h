@@ -19,7 +19,10 @@ public:
 
     void reset();
     size_t pointCount() const { return points_.size(); }
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        markChanged();
+    }
     Texture* getTexture() const { return texture_.get(); }
 
     void onEnter() override;

@@ -27,6 +27,7 @@ Rect NineSlice::insetsFromBorders(Size picture, float left, float top, float rig
 }
 
 void NineSlice::setCapInsets(Rect r) {
+    markChanged();
     Size p = texture_ ? texture_->getContentSize() : Size();
     if (r.size.width <= 0 || r.size.height <= 0) r = {p.width / 3, p.height / 3, p.width / 3, p.height / 3};
     // Keep the centre inside the picture.

@@ -65,6 +65,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->orderOfArrival_ = ++gNextArrival;
     children_.emplace_back(child);
     childrenSorted_ = false;
+    markChanged();
     // A child joining a node on the stage enters at once, as if it had been there all along.
     if (running_) {
         child->onEnter();
@@ -74,6 +75,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
 void Node::detachChild(Node* child, bool cleanup) {
     RefPtr<Node> keep(child);  // the child may be held only by this list
+    child->markChanged();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -96,6 +98,7 @@ void Node::removeAllChildren(bool cleanup) {
     // Taken out whole, so clearing a big board does not search the list once per child.
     std::vector<RefPtr<Node>> leaving;
     leaving.swap(children_);
+    if (!leaving.empty()) markChanged();
     childrenSorted_ = true;
     for (auto& child : leaving) {
         if (child->parent_ != this) continue;  // a sibling's call back already removed it
@@ -136,6 +139,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = ++gNextArrival;
     childrenSorted_ = false;
+    child->markChanged();
 }
 
 void Node::setZOrder(int z) {
@@ -162,30 +166,42 @@ void Node::sortChildrenIfNeeded() const {
 
 // ---------------------------------------------------------------- geometry
 
+// Setters mark the node only when the value really changes: a screen that sets the same position every
+// frame still costs no drawing.
 void Node::setPosition(Vec2 p) {
+    if (p == position_) return;
     position_ = p;
+    markChanged();
 }
 void Node::setAnchorPoint(Vec2 a) {
+    if (a == anchor_) return;
     anchor_ = a;
+    markChanged();
 }
 void Node::setContentSize(Size s) {
+    if (s == contentSize_) return;
     contentSize_ = s;
+    markChanged();
 }
 void Node::setScale(float s) {
-    scaleX_ = scaleY_ = s;
+    setScale(s, s);
 }
 void Node::setScale(float sx, float sy) {
+    if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
+    markChanged();
 }
 void Node::setScaleX(float s) {
-    scaleX_ = s;
+    setScale(s, scaleY_);
 }
 void Node::setScaleY(float s) {
-    scaleY_ = s;
+    setScale(scaleX_, s);
 }
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
+    markChanged();
 }
 
 Affine Node::nodeToParentTransform() const {
@@ -236,6 +252,29 @@ Rect Node::getBoundingBox() const {
 }
 
 // ---------------------------------------------------------------- appearance
+
+void Node::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    // Hiding a node changes the screen as much as showing it.
+    if (running_) Director::instance().requestDraw();
+}
+
+void Node::setOpacity(uint8_t o) {
+    if (o == opacity_) return;
+    opacity_ = o;
+    markChanged();
+}
+
+void Node::setColor(Color3B c) {
+    if (c == color_) return;
+    color_ = c;
+    markChanged();
+}
+
+void Node::markChanged() const {
+    if (running_ && visible_) Director::instance().requestDraw();
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)

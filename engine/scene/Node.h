@@ -88,13 +88,13 @@ public:
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
 
     // ---- appearance (cascades to children)
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
     bool isVisible() const { return visible_; }
     // Visible and every ancestor visible.
     bool isVisibleInTree() const;
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o);
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c);
     Color3B getColor() const { return color_; }
     // Opacity and colour after the ancestors' cascade, 0..255.
     uint8_t getDisplayedOpacity() const;
@@ -140,6 +140,10 @@ public:
     // ---- drawing (used by the renderer; nothing is drawn when no renderer is attached)
     virtual void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
     virtual void draw(Renderer& renderer, const Affine& transform, const DrawState& state);
+
+    // This node may look different from the last drawn frame: the Director draws the next one. Every
+    // setter of what a node shows calls it; a node off the stage or hidden changes nothing on screen.
+    void markChanged() const;
 
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }

@@ -124,6 +124,7 @@ void ParticleEmitter::configure(const ParticleConfig& config) {
 }
 
 void ParticleEmitter::resetSystem() {
+    if (!particles_.empty()) markChanged();
     active_ = config_.maxParticles > 0;
     elapsed_ = 0;
     emitCarry_ = 0;
@@ -184,6 +185,8 @@ void ParticleEmitter::update(float dt) {
         elapsed_ += dt;
         if (config_.duration >= 0 && elapsed_ >= config_.duration) stopSystem();
     }
+    // Live particles move, fade and die every frame.
+    if (!particles_.empty()) markChanged();
     for (Particle& p : particles_) {
         p.life -= dt;
         p.velocity += config_.gravity * dt;

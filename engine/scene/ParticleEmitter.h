@@ -46,7 +46,10 @@ public:
     void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
     const ParticleConfig& config() const { return config_; }
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        markChanged();
+    }
 
     void onEnter() override;
     void onExit() override;

@@ -17,12 +17,15 @@ RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    markChanged();
     sprite_ = sprite;
     setContentSize(sprite_ ? sprite_->getContentSize() : Size());
 }
 
 void ProgressTimer::setPercentage(float p) {
-    percentage_ = std::clamp(p, 0.0f, 100.0f);
+    float clamped = std::clamp(p, 0.0f, 100.0f);
+    if (clamped != percentage_) markChanged();
+    percentage_ = clamped;
 }
 
 std::vector<Vec2> ProgressTimer::shapePoints() const {

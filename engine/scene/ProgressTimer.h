@@ -15,17 +15,29 @@ public:
 
     static RefPtr<ProgressTimer> create(Sprite* sprite);
 
-    void setType(Type t) { type_ = t; }
+    void setType(Type t) {
+        type_ = t;
+        markChanged();
+    }
     Type getType() const { return type_; }
-    void setReverseDirection(bool r) { reverse_ = r; }
+    void setReverseDirection(bool r) {
+        reverse_ = r;
+        markChanged();
+    }
     bool isReverseDirection() const { return reverse_; }
     // Clamped to 0..100.
     void setPercentage(float p);
     float getPercentage() const { return percentage_; }
     // Bar: where the bar starts (0..1 of the size) and which axes it grows along (0 or 1 each).
-    void setMidpoint(Vec2 m) { midpoint_ = m; }
+    void setMidpoint(Vec2 m) {
+        midpoint_ = m;
+        markChanged();
+    }
     Vec2 getMidpoint() const { return midpoint_; }
-    void setBarChangeRate(Vec2 r) { barChangeRate_ = r; }
+    void setBarChangeRate(Vec2 r) {
+        barChangeRate_ = r;
+        markChanged();
+    }
     Sprite* getSprite() const { return sprite_.get(); }
     void setSprite(Sprite* sprite);
 

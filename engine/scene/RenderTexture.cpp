@@ -42,6 +42,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
         renderer_->clear(r, g, b, a);
         return;
     }
+    markChanged();
     begin();
     if (!drawing_) return;
     renderer_->clear(r, g, b, a);
@@ -81,6 +82,7 @@ int RenderTexture::redrawAll() {
 
 void RenderTexture::end() {
     if (!drawing_) return;
+    markChanged();
     renderer_->popRenderTarget();
     renderer_ = nullptr;
     drawing_ = false;

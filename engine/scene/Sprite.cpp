@@ -34,6 +34,7 @@ bool Sprite::setTexture(const std::string& assetPath) {
 }
 
 void Sprite::setTexture(RefPtr<Texture> texture) {
+    if (texture != texture_) markChanged();
     texture_ = std::move(texture);
     adoptTextureBlend();
     setTextureRect(texture_ ? Rect({0, 0}, texture_->getContentSize()) : Rect());
@@ -46,8 +47,25 @@ void Sprite::adoptTextureBlend() {
 }
 
 void Sprite::setTextureRect(Rect rect) {
+    if (rect != rect_) markChanged();
     rect_ = rect;
     setContentSize(rect.size);
+}
+
+void Sprite::setFlippedX(bool f) {
+    if (f != flipX_) markChanged();
+    flipX_ = f;
+}
+
+void Sprite::setFlippedY(bool f) {
+    if (f != flipY_) markChanged();
+    flipY_ = f;
+}
+
+void Sprite::setBlendFunc(BlendFunc b) {
+    markChanged();
+    blend_ = b;
+    blendSet_ = true;
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& transform, const DrawState& state) {

@@ -26,16 +26,13 @@ public:
     void setTextureRect(Rect rect);
     Rect getTextureRect() const { return rect_; }
 
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f);
+    void setFlippedY(bool f);
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
     // Defaults to the texture's natural blend (straight alpha; premultiplied for render targets).
-    void setBlendFunc(BlendFunc b) {
-        blend_ = b;
-        blendSet_ = true;
-    }
+    void setBlendFunc(BlendFunc b);
     BlendFunc getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const Affine& transform, const DrawState& state) override;

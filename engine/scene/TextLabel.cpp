@@ -170,6 +170,7 @@ void TextLabel::setVerticalAlignment(TextVAlign a) {
 }
 
 void TextLabel::rebuild() {
+    markChanged();
     texture_.reset();
     lines_ = 0;
     const Font* font = loadFont(fontPath_);

@@ -29,7 +29,10 @@ public:
     void setHorizontalAlignment(TextHAlign a);
     void setVerticalAlignment(TextVAlign a);
     // Colour of the glyphs (multiplies the node's colour and opacity).
-    void setTextColor(Color4B c) { textColor_ = c; }
+    void setTextColor(Color4B c) {
+        textColor_ = c;
+        markChanged();
+    }
     Color4B getTextColor() const { return textColor_; }
     // Lines after wrapping (for tests and layout).
     int lineCount() const { return lines_; }

@@ -79,6 +79,10 @@ public final class HostLibraryTest {
             }
         }
         Files.createDirectories(data);
+        Path notAFolder = data.resolve("not-a-folder");
+        Files.writeString(notAFolder, "a file");
+        String refused = VimoNative.configure(args[0], notAFolder.toString());
+        check(refused.contains("not-a-folder"), "a data folder that is a file is refused, naming it: " + refused);
         check(VimoNative.configure(args[0], data.toString()).isEmpty(), "the asset and data folders are taken");
         check(DesktopSurface.create(WIDTH, HEIGHT), "an offscreen GL surface is made");
         check(VimoNative.surfaceCreated(WIDTH, HEIGHT).isEmpty(), "the game starts on the surface");
