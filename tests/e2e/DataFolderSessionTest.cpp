@@ -40,7 +40,7 @@ struct Outcome {
 
 // Runs a whole script file on a data folder; standard error is kept.
 Outcome runScript(const fs::path& work, const std::string& dataDir, const std::vector<std::string>& lines,
-              const std::string& extra = "") {
+                  const std::string& extra = "") {
     {
         std::ofstream script(work / "session.txt");
         for (const auto& l : lines) script << l << "\n";
@@ -173,7 +173,8 @@ TEST(TamperedStore, TheLargestStoredNumbersPlayWithoutOverflow) {
     const fs::path data = work / "data";
     writeTamperedStore(data);
     // The level map counts the unlocked levels.
-    const Outcome menu = runScript(work, data.string(), {"wait 0.2", "tap-widget btn_play", "wait 0.5", "quit"});
+    const Outcome menu =
+        runScript(work, data.string(), {"wait 0.2", "tap-widget btn_play", "wait 0.5", "quit"});
     EXPECT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(menu.err.find("runtime error"), std::string::npos) << menu.err;
 
