@@ -236,21 +236,24 @@ void vimo_LevelEditor::buildPanels() {
     ImGui::SetNextWindowPos(ImVec2(0, lowerTop));
     ImGui::SetNextWindowSize(ImVec2(vs.width, vs.height - lowerTop));
     if (ImGui::Begin("palette", nullptr, kFixedPanel) && ImGui::BeginTabBar("tabs")) {
-        if (ImGui::BeginTabItem("Palette")) {
+        const bool palette = ImGui::BeginTabItem("Palette");
+        nameItem("tab.palette");
+        if (palette) {
             buildPalette();
             ImGui::EndTabItem();
         }
-        nameItem("tab.palette");
-        if (ImGui::BeginTabItem("Goal")) {
+        const bool goal = ImGui::BeginTabItem("Goal");
+        nameItem("tab.goal");
+        if (goal) {
             buildGoalTab();
             ImGui::EndTabItem();
         }
-        nameItem("tab.goal");
-        if (ImGui::BeginTabItem("Odds")) {
+        const bool odds = ImGui::BeginTabItem("Odds");
+        nameItem("tab.odds");
+        if (odds) {
             buildOddsTab();
             ImGui::EndTabItem();
         }
-        nameItem("tab.odds");
         ImGui::EndTabBar();
     }
     ImGui::End();

@@ -72,6 +72,9 @@ bool ImGuiLayer::init(std::function<void()> build, const std::string& fontFile, 
     listener_ = TouchListener::create(kTouchPriority, true);
     listener_->onBegan = [this](const Touch& t) {
         if (!coversPoint(t.location)) return false;
+        // A finger lands where it touches; ImGui wants to see the pointer over an item for a frame
+        // before the press, as a mouse would be (tabs ignore a press that arrives with the pointer).
+        presses_.push_back({t.location, false, false});
         presses_.push_back({t.location, true, false});
         return true;
     };

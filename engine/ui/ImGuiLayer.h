@@ -22,7 +22,8 @@ namespace engine {
 //
 // A touch that begins on a panel belongs to the panels (nothing under them sees it); any other touch
 // is left to the nodes below. ImGui of this version reads the button's state once a frame, so each
-// press and release reaches it in a frame of its own: a tap that arrives within one frame still clicks.
+// press and release reaches it in a frame of its own, after a frame that only moves the pointer there:
+// a tap that arrives within one frame still clicks.
 class ImGuiLayer : public Node {
 public:
     // `fontFile` is an asset path of a TrueType font (ImGui's built-in font when it cannot be read).
