@@ -1,6 +1,7 @@
 #include "editor/vimo_EditorSession.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -57,6 +58,15 @@ void vimo_EditorSession::runChecks() {
     // The same level checks as `vimo --validate`, on the text as it would be saved.
     AssetValidator validator(engine::Files::instance().assetRoot());
     problems_ = validator.checkLevelText(file_, text_);
+}
+
+int vimo_EditorSession::estimateGames() const {
+    constexpr int kDefault = 200;
+    const char* asked = std::getenv("VIMO_ESTIMATE_GAMES");
+    if (!asked) return kDefault;
+    char* end = nullptr;
+    const long n = std::strtol(asked, &end, 10);
+    return end != asked && *end == '\0' && n >= 1 && n <= 5000 ? int(n) : kDefault;
 }
 
 void vimo_EditorSession::applyAt(int row, int col) {

@@ -42,6 +42,8 @@ public:
     bool needsConfirmToSave() const;
 
     vimo_EditorEstimate estimate;
+    // Games an estimate plays: 200 (about ±3 points of win rate), or VIMO_ESTIMATE_GAMES (1..5000).
+    int estimateGames() const;
     std::string message;  // one line for the designer: what the last action did
     bool playing = false;
     // Bumped by every change, so that the screen knows to build its board again.

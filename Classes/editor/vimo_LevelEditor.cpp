@@ -35,7 +35,6 @@ constexpr float kPanelFontSize = 22;
 // The panels take what the board leaves above and below it, at least this much each.
 constexpr float kMinPanelHeight = 180;
 constexpr float kPanelGap = 6;
-constexpr int kEstimateGames = 200;
 constexpr int kPaletteRow = 9;
 constexpr float kPaletteIndent = 120;
 constexpr const char* kPlayWatch = "editor.playWatch";
@@ -277,8 +276,8 @@ void vimo_LevelEditor::buildFilePanel() {
         } else {
             std::string error;
             if (s.estimate.start(s.level(), s.document().toText(), engine::Files::instance().assetRoot(),
-                                 kEstimateGames, error))
-                s.message = "Estimating: " + std::to_string(kEstimateGames) + " planner games";
+                                 s.estimateGames(), error))
+                s.message = "Estimating: " + std::to_string(s.estimateGames()) + " planner games";
             else
                 s.message = error;
         }

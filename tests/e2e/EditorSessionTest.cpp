@@ -2,6 +2,7 @@
 // the level being edited, saving, the validator on what was saved, and the game playing it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,43 @@ TEST_F(EditorSession, PlayingInPlaceAndComingBackKeepsTheEdits) {
     d = game->dump();
     EXPECT_STREQ(d["screen"].GetString(), "editor");
     EXPECT_EQ(cell(d, "pieces", 8, 0), "N");
+    EXPECT_EQ(game->quit(), 0) << game->errors();
+}
+
+// The estimate runs the simulator beside the game in child processes; the editor answers meanwhile.
+TEST_F(EditorSession, TheEstimatePlaysTheEditedLevelWithoutHoldingTheEditorUp) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The simulator's planner games take minutes in the sanitizer build; the simulator's own tests run
+    // there, and this one in the plain build.
+    GTEST_SKIP() << "the estimate's games run in the plain build";
+#endif
+    // One chunk of games keeps the test short; the editor plays 200 by default.
+    ::setenv("VIMO_ESTIMATE_GAMES", "25", 1);
+    const fs::path assets = editableAssets("estimate");
+    auto game = open(12, assets, "editor-estimate");
+    ::unsetenv("VIMO_ESTIMATE_GAMES");
+    tap(*game, "editor.estimate");
+    rapidjson::Document d = game->dump();
+    ASSERT_TRUE(d["editor"]["estimate"]["running"].GetBool()) << d["editor"]["message"].GetString();
+    EXPECT_TRUE(d["layout"]["widgets"].HasMember("editor.estimate.progress"));
+    // Edits go on while it runs.
+    tap(*game, "palette.piece.N");
+    tap(*game, "cell.0.0");
+    d = game->dump();
+    EXPECT_EQ(cell(d, "pieces", 0, 0), "N");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (d["editor"]["estimate"]["running"].GetBool() && std::chrono::steady_clock::now() < deadline) {
+        game->send("wait 1");
+        d = game->dump();
+    }
+    const rapidjson::Value& e = d["editor"]["estimate"];
+    ASSERT_FALSE(e["running"].GetBool()) << "the estimate did not end within three minutes";
+    EXPECT_EQ(e["failedChunks"].GetInt(), 0);
+    EXPECT_EQ(e["games"].GetInt(), 25);
+    EXPECT_GT(e["wins"].GetInt(), 0);
+    int stars = 0;
+    for (const auto& n : e["stars"].GetArray()) stars += n.GetInt();
+    EXPECT_EQ(stars, 25) << "every game ends with 0 to 3 stars";
     EXPECT_EQ(game->quit(), 0) << game->errors();
 }
 
