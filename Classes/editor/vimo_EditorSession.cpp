@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AssetValidator.h"
 #include "data/vimo_LevelJsonData.h"
@@ -14,6 +15,34 @@ namespace {
 
 bool isPieceWithoutKind(const std::string& code) {
     return code.empty() || code == "@" || code == "Z";
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Written whole or not at all: a temporary file of its own, then renamed over the old one.
+bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
+    const std::string temp = path + ".editing";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temp;
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path;
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -111,24 +140,23 @@ bool vimo_EditorSession::save(bool overShippedWithProblems, std::string& error) 
         error = "no asset folder to save into";
         return false;
     }
-    // Written whole or not at all: a temporary file of its own, then renamed over the level.
-    const std::string temp = path + ".editing";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text_;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp;
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path;
-        std::remove(temp.c_str());
-        return false;
-    }
+    const bool changedOnDisk = readWhole(path) != text_;
+    if (!writeWhole(path, text_, error)) return false;
     isNew_ = false;
     message = "Saved " + file_ + (problems_.empty() ? "" : " with " + std::to_string(problems_.size()) + " problem(s)");
+    // In the source tree the generator writes the levels: a changed level is also kept where the
+    // generator takes hand-made levels as they are, so that the next run of it keeps the edit.
+    const std::filesystem::path generator =
+        std::filesystem::path(engine::Files::instance().assetRoot()).parent_path() / "tools" / "gen";
+    std::error_code ec;
+    if (changedOnDisk && std::filesystem::exists(generator / "levels.py", ec)) {
+        const std::filesystem::path handmade = generator / "handmade";
+        std::filesystem::create_directories(handmade, ec);
+        const std::string kept = (handmade / (std::to_string(level_) + ".json")).string();
+        if (writeWhole(kept, text_, error))
+            message += "; kept for the generator in tools/gen/handmade";
+        else
+            message += "; " + error;
+    }
     return true;
 }

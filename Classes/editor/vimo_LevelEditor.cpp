@@ -491,7 +491,9 @@ engine::RefPtr<engine::ImGuiLayer> playOverlay() {
     auto layer = engine::ImGuiLayer::create(
         [] {
             currentPanels = gPlayOverlay;
-            ImGui::SetNextWindowPos(ImVec2(8, 8));
+            // Bottom left, under the props bar: clear of the counters and the board.
+            const float height = engine::Director::instance().getVisibleSize().height;
+            ImGui::SetNextWindowPos(ImVec2(8, height - 8), ImGuiCond_Always, ImVec2(0, 1));
             ImGui::Begin("play", nullptr, kFixedPanel | ImGuiWindowFlags_AlwaysAutoResize);
             if (ImGui::Button("Edit##editor.back")) backToEditor();
             nameItem("editor.back");
