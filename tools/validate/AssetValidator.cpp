@@ -166,6 +166,7 @@ void AssetValidator::checkTables() {
         requireSound(from, kind[8]);
         if (kind[7] != "ALL" && !kind[7].empty() && !vimo_ObjectCsvData::SharedGameObjData()->hasKey(kind[7]))
             problem(from, "column 7 names piece kind \"" + kind[7] + "\" that the piece table lacks");
+        checkCellSuccessor(from, kind);
     }
     if (cells.empty())
         problem(kCellTable, "the table holds no cell kinds");
@@ -194,6 +195,16 @@ void AssetValidator::checkTables() {
         problem(vimo_ConfigCsvData::kPath, "\"max_level\" is not a positive number");
     if (config->values().count("speed") && UserData::textToInt(config->getValueByKey("speed")) <= 0)
         problem(vimo_ConfigCsvData::kPath, "\"speed\" is not a positive number");
+}
+
+// A layer that can be cleared must leave a cell behind: without one the cell would stay "clearing" and
+// the board would wait on it for ever.
+void AssetValidator::checkCellSuccessor(const std::string& from, const Grid& kind) {
+    if (kind[4] != "Y") return;
+    if (kind[5] == "N" || kind[5].empty())
+        problem(from, "can be cleared (column 4 \"Y\") but names no successor in column 5");
+    else if (!vimo_GridCsvData::SharedGridData()->hasKey(kind[5]))
+        problem(from, "column 5 names cell kind \"" + kind[5] + "\" that the cell table lacks");
 }
 
 // ---------------------------------------------------------------- levels

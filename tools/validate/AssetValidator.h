@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "GameContract.h"
+#include "data/Grid.h"
 
 // Checks one asset folder against what the game reads and asks for. Every problem is one line that
 // begins with the file it is about.
@@ -20,6 +21,7 @@ public:
 
 private:
     void checkTables();
+    void checkCellSuccessor(const std::string& from, const Grid& kind);
     void checkSounds();
     void checkLevels();
     void checkLevel(int number);
