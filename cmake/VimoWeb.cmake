@@ -21,8 +21,12 @@ set(VIMO_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where index.html, vim
 # ---------------------------------------------------------------- engine and game, as on the desktop
 file(GLOB VIMO_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/*.cpp)
 list(FILTER VIMO_WEB_ENGINE_SOURCES EXCLUDE REGEX "/engine/[a-z]+/Sdl[^/]*\\.cpp$")
+# As on the desktop's game: no level editor tool panels, no Android glue.
+list(FILTER VIMO_WEB_ENGINE_SOURCES EXCLUDE REGEX "/engine/ui/ImGuiLayer\\.cpp$")
 file(GLOB VIMO_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.cpp)
 file(GLOB VIMO_WEB_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Classes/*/*.cpp)
+list(FILTER VIMO_WEB_GAME_SOURCES EXCLUDE REGEX "/Classes/editor/")
+list(FILTER VIMO_WEB_GAME_SOURCES EXCLUDE REGEX "/Classes/app/[^/]*Jni\\.cpp$")
 
 add_library(vimo_engine STATIC ${VIMO_WEB_ENGINE_SOURCES} ${VIMO_WEB_PLATFORM_SOURCES})
 target_include_directories(vimo_engine PUBLIC ${CMAKE_SOURCE_DIR})
