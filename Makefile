@@ -4,7 +4,7 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
 
-.PHONY: deps play build test asan bench format format-check clean assets validate
+.PHONY: deps play build test asan bench bench-window format format-check clean assets validate
 
 deps:
 	scripts/install-deps.sh
@@ -30,6 +30,11 @@ bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# The real window under Xvfb, Vimo beside kdiamond and gweled (about 5 minutes; see docs/performance.md).
+bench-window: build
+	VIMO_EXTRA_PACKAGES="xvfb xdotool x11-utils libxdamage1 kdiamond gweled" scripts/install-deps.sh
+	tools/bench/window.py --vimo $(BUILD)/vimo $(ARGS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
