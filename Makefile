@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
+DEV_BUILD ?= build/dev
 
-.PHONY: deps play build test asan bench bench-window format format-check clean assets validate
+.PHONY: deps play build test asan dev include-check bench bench-window format format-check clean assets validate
 
 deps:
 	scripts/install-deps.sh
@@ -29,17 +30,29 @@ asan: deps
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# Debian builds the Google Benchmark library without NDEBUG, so it warns "Library was built as DEBUG"
+	@# on every run: that is the library's own bookkeeping, not our code (built Release here).
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
+	  bash -o pipefail -c '"$$0" 2>&1 | grep --line-buffered -v "Library was built as DEBUG"' $$b || exit 1; done
 
 # The real window under Xvfb, Vimo beside kdiamond and gweled (about 5 minutes; see docs/performance.md).
 bench-window: build
 	VIMO_EXTRA_PACKAGES="xvfb xdotool x11-utils libxdamage1 kdiamond gweled" scripts/install-deps.sh
 	tools/bench/window.py --vimo $(BUILD)/vimo $(ARGS)
 
-format:
+# Everything, tests and benchmarks included, with warnings as errors (the `dev` preset, a Debug build).
+dev: deps
+	cmake -S . -B $(DEV_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVIMO_WARNINGS_AS_ERRORS=ON
+	cmake --build $(DEV_BUILD) -j$(JOBS)
+
+# The layers by their includes (every build also runs it, as the target include_check).
+include-check:
+	cmake -DROOT=$(CURDIR) -P scripts/check-includes.cmake
+
+format: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-format-check:
+format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:

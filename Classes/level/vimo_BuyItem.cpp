@@ -15,6 +15,7 @@
 #include "level/vimo_CreateSkill.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FreeGolds.h"
 
@@ -53,6 +54,7 @@ bool vimo_BuyItem::init(int propKind) {
     setContentSize(vs);
     addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return true;
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(kPriority);

@@ -16,6 +16,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/MobClickCpp.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -68,6 +69,7 @@ void vimo_DefeateLayer::onEnter() {
 
 void vimo_DefeateLayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The board underneath must not take a touch while the screen stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
@@ -95,8 +97,8 @@ float vimo_DefeateLayer::nativeAdPosition() const {
     ui::Widget* button = uiLayer ? uiLayer->getWidgetByName("btn_restart") : nullptr;
     if (!panel || !buttonPanel || !button) return 0;
     const float visibleHeight = Director::instance().getVisibleSize().height;
-    const float y = panel->getPositionY() - (1280 - visibleHeight) * 0.5f +
-                    buttonPanel->getPositionY() * panel->getScale() -
+    // The fitted layout's panel already stands where the screen's shape puts it.
+    const float y = panel->getPositionY() + buttonPanel->getPositionY() * panel->getScale() -
                     button->getContentSize().height * buttonPanel->getScale() * 0.5f;
     return y / visibleHeight;
 }

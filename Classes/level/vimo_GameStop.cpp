@@ -11,6 +11,7 @@
 #include "engine/ui/UIAnimationManager.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -59,6 +60,7 @@ void vimo_GameStop::onEnter() {
 
 void vimo_GameStop::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The frozen board underneath must not take a touch while the screen stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
@@ -121,8 +123,8 @@ float vimo_GameStop::nativeAdPosition() const {
     ui::Widget* buttonPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_menu") : nullptr;
     if (!panel || !buttonPanel || !menuButton) return 0;
     const float visibleHeight = Director::instance().getVisibleSize().height;
-    const float y = panel->getPositionY() - (1280 - visibleHeight) * 0.5f +
-                    buttonPanel->getPositionY() * panel->getScale() -
+    // The fitted layout's panel already stands where the screen's shape puts it.
+    const float y = panel->getPositionY() + buttonPanel->getPositionY() * panel->getScale() -
                     menuButton->getContentSize().height * buttonPanel->getScale() * 0.5f;
     return y / visibleHeight;
 }

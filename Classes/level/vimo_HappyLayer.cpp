@@ -26,6 +26,7 @@
 #include "level/vimo_StarScene.h"
 #include "match/vimo_RemoveLogic.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "tutorial/vimo_TutorialManager.h"
@@ -125,6 +126,8 @@ void vimo_HappyLayer::InitTOP() {
     m3_ = data->masteryScores[2];
 
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load("Game_UI.ExportJson");
+
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(-1280);
@@ -138,10 +141,13 @@ void vimo_HappyLayer::InitTOP() {
     ui::Widget* goal = ui::seekWidgetByName(layout, "goal");
     if (!topPanel) return;
 
-    const Size vs = visibleSize();
+    // The layout is fitted to the visible area (ScreenFit): the panel stands at the top of the screen and
+    // its parts are centred on it, so the panel's own position is its offset on this screen. Every part
+    // of the panel drawn by the level layer (counter area, score ring, star marks, target places) is
+    // placed from that one offset, whatever the screen's shape.
     const Vec2 panel = topPanel->getPosition();
-    panelOffset[0] = panel.x - (720 - vs.width) * 0.5f;
-    panelOffset[1] = panel.y - (1280 - vs.height) * 0.5f;
+    panelOffset[0] = panel.x;
+    panelOffset[1] = panel.y;
 
     if (gameMove) gameMove->setVisible(levelType == kMoves);
     if (gameTime) gameTime->setVisible(levelType == kSeconds);
@@ -166,14 +172,13 @@ void vimo_HappyLayer::InitTOP() {
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (budgetLabel) {
         budgetLabel->setString(std::to_string(levelCondition));
-        budgetLabelPosition[0] = budgetLabel->getPositionX() + panel.x - (720 - vs.width) * 0.5f;
-        budgetLabelPosition[1] = budgetLabel->getPositionY() + panel.y - (1280 - vs.height) * 0.5f;
+        budgetLabelPosition[0] = budgetLabel->getPositionX() + panelOffset[0];
+        budgetLabelPosition[1] = budgetLabel->getPositionY() + panelOffset[1];
     }
 
     Vec2 ring;
     if (ui::Widget* fraction = ui::seekWidgetByName(layout, "game_Fraction_2")) {
-        ring = Vec2((vs.width - 720) * 0.5f + panel.x + fraction->getPositionX(),
-                    panel.y + fraction->getPositionY());
+        ring = panel + fraction->getPosition();
     }
     auto ringSprite = Sprite::create("vimo_Assets/Fraction_1.png");
     auto bar = ProgressTimer::create(ringSprite);
@@ -212,7 +217,7 @@ void vimo_HappyLayer::InitTOP() {
             targetPlaces[i] = place->getPosition();
     }
     if (ui::Widget* muban = ui::seekWidgetByName(layout, "muban")) {
-        singleTargetPlace = muban->getPosition() + Vec2((vs.width - 720) * 0.5f + panel.x, panel.y);
+        singleTargetPlace = muban->getPosition() + panel;
     }
 }
 

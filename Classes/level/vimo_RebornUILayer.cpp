@@ -13,6 +13,7 @@
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FreeGolds.h"
@@ -82,6 +83,7 @@ void vimo_RebornUILayer::onEnter() {
 
 void vimo_RebornUILayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The frozen board underneath must not take a touch while the offer stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);

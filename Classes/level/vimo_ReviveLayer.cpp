@@ -10,6 +10,7 @@
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -47,6 +48,7 @@ void vimo_ReviveLayer::onEnter() {
     Layer::onEnter();
     UiPress::dimBehind(this);
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The level underneath must not take a touch while the prompt stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);
@@ -66,7 +68,7 @@ void vimo_ReviveLayer::wireButton(const char* name, int tag) {
 }
 
 void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType type) {
-    if (busy || !sender) return;
+    if (busy || closing || !sender) return;
     if (!UiPress::follow(sender, type)) return;
     UiPress::holdBusy(this, busy, kBusyTime);
     const int tag = sender->getTag();
@@ -74,8 +76,11 @@ void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType typ
     UiPress::restoreThen(sender, [keep, tag] { keep->released(tag); });
 }
 
+// One press does one thing: the prompt stays busy from the first answer until its close has run, which
+// after a rating is a second later.
 void vimo_ReviveLayer::released(int tag) {
-    if (!isRunning()) return;
+    if (!isRunning() || closing) return;
+    closing = true;
     vimo_EarController::shareSoundController()->effectSound("btnClick");
     raiseRateLevel();
     if (tag == kRateTag) toRateNoGold();

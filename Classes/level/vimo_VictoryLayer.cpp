@@ -17,6 +17,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/MobClickCpp.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -80,6 +81,7 @@ void vimo_VictoryLayer::onEnter() {
 
 void vimo_VictoryLayer::buildLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     // The level underneath must not take a touch while the screen stands.
     uiLayer = UiPress::addModalLayout(this, layout.get(), kPriority);

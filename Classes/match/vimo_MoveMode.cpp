@@ -242,16 +242,39 @@ void vimo_MoveMode::swapObj() {
     isTouching = false;
 }
 
-bool vimo_MoveMode::swapSkill(vimo_Object* a, vimo_Object* b) {
-    if (a->getObjSkillType() == SkillType::Normal || b->getObjSkillType() == SkillType::Normal) {
-        if (a->getObjSkillType() == SkillType::Caiqiu) {
-            if (!isCanRemove(b)) return false;
-        } else if (b->getObjSkillType() == SkillType::Caiqiu) {
-            if (!isCanRemove(a)) return false;
-        } else {
-            return false;
+bool vimo_MoveMode::isCombination(vimo_Object* a, vimo_Object* b) const {
+    if (a->getObjSkillType() != SkillType::Normal && b->getObjSkillType() != SkillType::Normal) return true;
+    if (a->getObjSkillType() == SkillType::Caiqiu) return isCanRemove(b);
+    if (b->getObjSkillType() == SkillType::Caiqiu) return isCanRemove(a);
+    return false;
+}
+
+vimo_MoveMode::SwapTrial vimo_MoveMode::trySwap(vimo_Object* a, vimo_Object* b, Chain* runPieces) {
+    SwapTrial trial;
+    if (!a || !b || !isCanMove(a) || !isCanMove(b)) return trial;
+    if (!a->getIsEnabeled() || !b->getIsEnabeled()) return trial;
+    exchangeInMatrix(a, b);
+    if (isCombination(a, b)) {
+        trial.accepted = trial.combination = true;
+    } else {
+        Chain chains[4];
+        getColChain(a, chains[0]);
+        getRowChain(a, chains[1]);
+        getColChain(b, chains[2]);
+        getRowChain(b, chains[3]);
+        for (const Chain& chain : chains) {
+            trial.longestRun = std::max(trial.longestRun, int(chain.size()));
+            if (runPieces && chain.size() >= 3)
+                runPieces->insert(runPieces->end(), chain.begin(), chain.end());
         }
+        trial.accepted = trial.longestRun >= 3;
     }
+    exchangeInMatrix(a, b);
+    return trial;
+}
+
+bool vimo_MoveMode::swapSkill(vimo_Object* a, vimo_Object* b) {
+    if (!isCombination(a, b)) return false;
     engine::RefPtr<vimo_Object> keepA(a), keepB(b);
     auto combo = engine::Sequence::create(
         {engine::DelayTime::create(kComboDelay),
@@ -600,6 +623,7 @@ void vimo_MoveMode::UpStalemate(engine::Node* node) {
         isShuffling = false;
         return;
     }
+    ++reshuffleCount;
     runAction(engine::Sequence::create({engine::DelayTime::create(kDealDelay),
                                         engine::CallFunc::create([this] { StalemateMove(); })})
                   .get());

@@ -24,6 +24,17 @@ public:
     virtual void removeObj();
 
     // ---- swapping
+    // What a drag of `a` onto its neighbour `b` would do, tried on the matrix and put back: refused, a
+    // combination, or the longest run it makes (its pieces appended to `runPieces` when given). Nothing
+    // moves, nothing is drawn at random.
+    struct SwapTrial {
+        bool accepted = false;
+        bool combination = false;
+        int longestRun = 0;
+    };
+    SwapTrial trySwap(vimo_Object* a, vimo_Object* b, std::vector<vimo_Object*>* runPieces = nullptr);
+    // Two specials, or a colour ball and a removable piece: swapped, they set each other off.
+    bool isCombination(vimo_Object* a, vimo_Object* b) const;
     void swapObj();
     bool swapSkill(vimo_Object* a, vimo_Object* b);
     // The combination of two specials (or a colour ball and a removable piece), 0.2 s after the swap.
@@ -62,6 +73,8 @@ public:
     bool getIsDeadlocked() const { return isDeadlocked; }
     // Deals made by the last reshuffle (1 when the first deal gave a move).
     int getLastDealCount() const { return lastDealCount; }
+    // Reshuffles begun on this board (the pieces shrank to be dealt again).
+    int getReshuffleCount() const { return reshuffleCount; }
 
     static constexpr int kMaxDeals = 100;
     static constexpr float kSwapSeconds = 0.2f;
@@ -95,6 +108,7 @@ protected:
     std::vector<vimo_Object*> shufflePool;
     bool isDeadlocked = false;
     int lastDealCount = 0;
+    int reshuffleCount = 0;
     // A swap was accepted while a reshuffle waited to begin; the reshuffle is called off.
     bool swapAcceptedDuringWait = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -60,6 +61,7 @@ void vimo_EnterGameScene::addBackground() {
 
 void vimo_EnterGameScene::addLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     auto group = ui::TouchGroup::create();
     group->addWidget(layout);

@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FeedBackLayer.h"
@@ -37,6 +38,7 @@ void vimo_FreeGolds::onEnter() {
 
 void vimo_FreeGolds::addLayout() {
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
+    ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(-1280);

@@ -19,6 +19,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/OpJni.h"
+#include "platform/ScreenFit.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "screens/vimo_LoadLayer.h"
@@ -102,15 +103,14 @@ void vimo_GiftBox::addLayout() {
     chestY = vs.height / 2;
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     if (!layout) return;
-    // Centred on the visible area, where the chest's height rule below expects the panel.
-    layout->setPosition((vs.width - 720) / 2, (vs.height - 1280) / 2);
+    // Fitted to the visible area, so the panel already stands where this screen's shape puts it.
+    ScreenFit::fitLayout(layout.get());
     auto group = ui::TouchGroup::create();
     group->setTouchPriority(kPriority);
     group->addWidget(layout);
     uiLayer = group.get();
     addChild(group);
-    if (ui::Widget* panel = ui::seekWidgetByName(layout, "play_panel"))
-        chestY = panel->getPositionY() - (1280 - vs.height) / 2 - 20;
+    if (ui::Widget* panel = ui::seekWidgetByName(layout, "play_panel")) chestY = panel->getPositionY() - 20;
     wireButtons(layout);
     if (auto* label = dynamic_cast<ui::TextAtlas*>(ui::seekWidgetByName(layout, "AtlasLabel_23")))
         label->setString(std::to_string(UserData::sharedUserData()->currentLevel));
@@ -239,8 +239,8 @@ void vimo_GiftBox::showGift(const std::string& key, const Gift& gift) {
     piece->setScale(2.0f);
     piece->setPosition(vs.width / 3 + 25, chestY);
     addChild(piece, 0, kGiftTag);
-    auto count =
-        AtlasLabel::create(":" + std::to_string(gift.count), "UI/font/font_moves&time.png", 31, 47, '0');
+    auto count = AtlasLabel::create(std::string(":").append(std::to_string(gift.count)),
+                                    "UI/font/font_moves&time.png", 31, 47, '0');
     count->setAnchorPoint({0.5f, 0.5f});
     count->setScale(0.8f);
     count->setPosition(vs.width * 0.125f, 0);

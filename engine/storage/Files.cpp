@@ -52,8 +52,12 @@ void Files::setAssetRoot(const std::string& dir) {
 }
 
 bool Files::findDefaultAssetRoot(const std::string& argv0) {
-    // assets/ beside the executable, or in a folder above it (the build folder lives in the source tree).
-    std::filesystem::path dir = executableDir(argv0);
+    // assets/ beside the executable, or in a folder above it (a build folder inside the source tree).
+    return findAssetRootFrom(executableDir(argv0));
+}
+
+bool Files::findAssetRootFrom(const std::string& start) {
+    std::filesystem::path dir = start;
     for (int up = 0; up < 8 && !dir.empty(); ++up) {
         auto candidate = dir / "assets";
         if (isDirectory(candidate.string())) {

@@ -14,6 +14,8 @@ public:
     const std::string& assetRoot() const { return root_; }
     // Finds assets/ beside the executable or in the source tree; returns false when none is found.
     bool findDefaultAssetRoot(const std::string& argv0);
+    // Finds assets/ in dir or in one of the few folders above it (how findDefaultAssetRoot looks).
+    bool findAssetRootFrom(const std::string& dir);
 
     // Full path of an asset, or "" (logged once) when the relative path would leave the asset root
     // (absolute paths, "..").

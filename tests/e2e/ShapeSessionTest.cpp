@@ -22,6 +22,11 @@ struct Box {
 // Layout rules are met to a design point: rounding of the scale must not fail a screen.
 constexpr float kSlack = 1.0f;
 
+bool overlap(const Box& a, const Box& b) {
+    return a.x + kSlack < b.right() && b.x + kSlack < a.right() && a.y + kSlack < b.top() &&
+           b.y + kSlack < a.top();
+}
+
 bool readBox(const rapidjson::Value& v, const std::string& name, Box& out) {
     if (!v.IsArray() || v.Size() != 4) return false;
     out = {name, v[0].GetFloat(), v[1].GetFloat(), v[2].GetFloat(), v[3].GetFloat()};
@@ -53,14 +58,104 @@ Layout layoutOf(const rapidjson::Document& d) {
     return l;
 }
 
+// Buttons and check boxes of the layouts: the holders around them ("Panel_btn_...") and the badge on the
+// coin counter ("btn_add", which takes no touch) are parts of a button, not buttons of their own.
+bool isButton(const std::string& name) {
+    if (name.rfind("Panel_", 0) == 0 || name == "btn_add") return false;
+    return name.find("btn") != std::string::npos || name.rfind("CheckBox", 0) == 0;
+}
+
+// The parts of the top panel and the props bar that stand over the board's rows.
+bool isAroundTheBoard(const std::string& name) {
+    return name == "Panel_game_UI" || name == "muban" || name == "propsBar";
+}
+
 struct Shape {
     int w, h;
 };
 constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2400}, {960, 1280}, {1600, 2560}};
 
+struct Screen {
+    const char* name;
+    int level;  // 0: from the main menu
+    std::vector<std::string> commands;
+    bool hasBoard;
+    // Parts that stand in the middle of the screen's width (the whole group of the screen's parts, not
+    // only the left 720 points), and parts that hug the top of the screen.
+    std::vector<std::string> centred;
+    std::vector<std::string> atTheTop;
+};
+
+const std::vector<Screen>& screens() {
+    static const std::vector<Screen> all = {
+        {"menu", 0, {"wait 2"}, false, {"Image_logo", "btn_play"}, {}},
+        {"map", 0, {"wait 2", "tap-widget btn_play", "wait 2"}, false, {"btn_FreeCoins"}, {"Image_topbar"}},
+        // four targets: three colours and the crates
+        {"level", 59, {"idle 20"}, true, {"Panel_game_UI", "muban", "propsBar"}, {"Panel_game_UI"}},
+        {"pause", 59, {"idle 20", "key back", "wait 1"}, true, {"paused_panel", "btn_resume"}, {}},
+        // a tap page over the clock, and a step with its hint panel
+        {"tap page", 6, {"wait 5"}, true, {"guidePanel"}, {"Panel_game_UI"}},
+        {"tutorial step", 14, {"idle 20"}, true, {"tutorialPanel"}, {"Panel_game_UI"}},
+    };
+    return all;
+}
+
 std::string shapeName(const Shape& s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);
 }
+
+class ShapeSession : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ShapeSession, EveryScreenFitsTheVisibleAreaAndKeepsItsPartsApart) {
+    const Shape shape = GetParam();
+    for (const Screen& screen : screens()) {
+        SCOPED_TRACE(shapeName(shape) + " " + screen.name);
+        GameSession game(screen.level, "shape_" + shapeName(shape),
+                         {"--window", std::to_string(shape.w) + "x" + std::to_string(shape.h)});
+        ASSERT_TRUE(game.started());
+        for (const auto& c : screen.commands) game.send(c);
+        const Layout l = layoutOf(game.dump());
+        ASSERT_GT(l.visible.w, 0) << game.errors();
+        ASSERT_FALSE(l.widgets.empty());
+        EXPECT_EQ(l.hasBoard, screen.hasBoard);
+
+        for (const Box& b : l.widgets) {
+            EXPECT_GE(b.x, -kSlack) << b.name;
+            EXPECT_GE(b.y, -kSlack) << b.name;
+            EXPECT_LE(b.right(), l.visible.w + kSlack) << b.name;
+            EXPECT_LE(b.top(), l.visible.h + kSlack) << b.name;
+        }
+        if (l.hasBoard) {
+            EXPECT_GE(l.board.x, -kSlack);
+            EXPECT_LE(l.board.right(), l.visible.w + kSlack);
+            for (const Box& b : l.widgets)
+                if (isAroundTheBoard(b.name)) {
+                    EXPECT_FALSE(overlap(b, l.board)) << b.name << " covers the board";
+                }
+        }
+        for (const auto& name : screen.centred) {
+            const Box* b = l.find(name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_NEAR(b->x + b->w * 0.5f, l.visible.w * 0.5f, 2.0f) << name << " is not centred";
+        }
+        for (const auto& name : screen.atTheTop) {
+            const Box* b = l.find(name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_NEAR(b->top(), l.visible.h, 2.0f) << name << " does not reach the top";
+        }
+        for (size_t i = 0; i < l.widgets.size(); ++i)
+            for (size_t j = i + 1; j < l.widgets.size(); ++j) {
+                const Box &a = l.widgets[i], &b = l.widgets[j];
+                if (isButton(a.name) && isButton(b.name)) {
+                    EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name << " overlap";
+                }
+            }
+        EXPECT_EQ(game.quit(), 0) << game.errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeSession, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return shapeName(info.param); });
 
 // The layout member's board is the rule's square: 300 points below the top of the visible area, centred,
 // as wide as the room between the top panel and the props bar (or the screen, when narrower).

@@ -162,7 +162,8 @@ def check_box(icon):
 def top_panel():
     w, h = 720, 240
     c = D.Canvas(w, h)
-    m = D.rrect_mask(w, h, (8, 6, w - 8, h + 40), 40)
+    # flat against the top of the screen, with a rounded lower edge and its rim of its own
+    m = D.rrect_mask(w, h, (8, -60, w - 8, h - 10), 40)
     c.shadow(m, dy=5, blur=6, opacity=140)
     c.fill(m, (60, 30, 80), 225)
     c.fill(D.erode(m, 4), D.gradient(w, h, (120, 70, 150), (80, 40, 110)), 225)
@@ -283,11 +284,13 @@ def main_ui():
           width=120, height=120),
     ])
     anims = [{"name": "on", "duration": 1.1, "tracks": [
+        # the logo drops in by its scale, not its place: the menu stands where the screen's shape
+        # puts it, so the animation must not move it back to the design canvas's place
         {"widget": "Image_logo", "frames": [
-            {"t": 0.0, "y": 1420, "opacity": 0},
-            {"t": 0.5, "y": 980, "opacity": 255, "ease": "sineOut"},
-            {"t": 0.7, "y": 1010, "ease": "sineInOut"},
-            {"t": 0.85, "y": 1000, "ease": "sineInOut"}]},
+            {"t": 0.0, "scaleX": 1.6, "scaleY": 1.6, "opacity": 0},
+            {"t": 0.5, "scaleX": 0.95, "scaleY": 0.95, "opacity": 255, "ease": "sineOut"},
+            {"t": 0.7, "scaleX": 1.04, "scaleY": 1.04, "ease": "sineInOut"},
+            {"t": 0.85, "scaleX": 1.0, "scaleY": 1.0, "ease": "sineInOut"}]},
         pop_in("btn_play", 0.35, 0.45),
         pop_in("btn_like", 0.55, 0.4), pop_in("btn_share", 0.6, 0.4),
         pop_in("CheckBox_sound", 0.7, 0.35), pop_in("CheckBox_music", 0.75, 0.35)]}]
@@ -459,7 +462,8 @@ def reborn_ui():
             button("btn_offer", 300, 160, offer, visible=False),
             button("btn_close", 560, 750, close_button()),
         ]),
-        coins_counter(560, 1215),
+        # in the middle of the top, clear of the level's pause button in the corner
+        coins_counter(360, 1215),
     ])
     write_layout("Reborn_UI.ExportJson", tree, dialog_anims("reborn_panel"))
 
@@ -502,7 +506,7 @@ def item_ui():
                       scaleX=0.75, scaleY=0.75)]),
             button("item_btn_close", 560, 630, close),
         ]),
-        coins_counter(560, 1215),
+        coins_counter(360, 1215),
     ])
     write_layout("Item_UI.ExportJson", tree, dialog_anims("item_panel"))
 

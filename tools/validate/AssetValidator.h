@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "GameContract.h"
+#include "data/Grid.h"
 
 // Checks one asset folder against what the game reads and asks for. Every problem is one line that
 // begins with the file it is about.
@@ -20,6 +21,7 @@ public:
 
 private:
     void checkTables();
+    void checkCellSuccessor(const std::string& from, const Grid& kind);
     void checkSounds();
     void checkLevels();
     void checkLevel(int number);
@@ -34,6 +36,7 @@ private:
     void problem(const std::string& file, const std::string& reason);
     bool fileExists(const std::string& relative) const;
     void requireFile(const std::string& from, const std::string& relative, const char* what);
+    void checkFont(const std::string& relative);
     void requireSound(const std::string& from, const std::string& name);
     bool readJson(const std::string& relative, rapidjson::Document& doc, bool reportMissing = true);
     // Reads an armature file once; false when it is missing or malformed (reported once).
