@@ -4,6 +4,7 @@
 
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_GameScriptHost.h"
+#include "app/vimo_StartContent.h"
 #include "engine/platform/AppMain.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/Files.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
 #endif
     hooks.launch = [&app](const engine::CommandLineOptions& options, std::string& error) {
         engine::Director& director = engine::Director::instance();
+        error = vimo_StartContent::firstMissing(options.level);
+        if (!error.empty()) return false;
         app = std::make_unique<vimo_AppDelegate>();
         if (!app->applicationDidFinishLaunching(director.getFrameSize(), options.level)) {
             error = "the game could not start";

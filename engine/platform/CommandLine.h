@@ -31,6 +31,9 @@ public:
     // says what was wrong and what is expected; options may then be partly filled.
     static bool parse(int argc, const char* const* argv, CommandLineOptions& options, std::string& error);
     static const char* usage();
+    // --speed: game time per real second, beyond which pacing means nothing or sleeps for ever.
+    static constexpr double kMinSpeed = 0.01;
+    static constexpr double kMaxSpeed = 100;
 };
 
 }  // namespace engine
