@@ -358,6 +358,7 @@ std::string ScriptRunner::dumpJson() {
     host_.writeHost(w);
     w.Key("analytics");
     host_.writeAnalytics(w);
+    host_.writeExtraMembers(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
