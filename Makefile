@@ -5,7 +5,8 @@ TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
 DEV_BUILD ?= build/dev
 
-.PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate web serve-web web-test
+.PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate
+.PHONY: bench-window
 
 deps:
 	scripts/install-deps.sh
@@ -34,6 +35,11 @@ bench: deps
 	@# on every run: that is the library's own bookkeeping, not our code (built Release here).
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
 	  bash -o pipefail -c '"$$0" 2>&1 | grep --line-buffered -v "Library was built as DEBUG"' $$b || exit 1; done
+
+# The real window under Xvfb, Vimo beside kdiamond and gweled (about 5 minutes; see docs/performance.md).
+bench-window: build
+	VIMO_EXTRA_PACKAGES="xvfb xdotool x11-utils libxdamage1 kdiamond gweled" scripts/install-deps.sh
+	tools/bench/window.py --vimo $(BUILD)/vimo $(ARGS)
 
 # Everything, tests and benchmarks included, with warnings as errors (the `dev` preset, a Debug build).
 dev: deps
@@ -68,6 +74,7 @@ WEB_OUT ?= build/web
 HOST ?= 127.0.0.1
 PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+.PHONY: web serve-web web-test
 
 web:
 	scripts/install-deps.sh --web
