@@ -100,7 +100,8 @@ TEST_F(EditorSession, ALevelMadeFromNothingIsSavedValidatedAndPlayed) {
 
     const std::string saved = readFile(assets / "vimo_GuankaData" / "8.json");
     EXPECT_NE(saved.find("\"targetType\": 2"), std::string::npos) << saved;
-    EXPECT_EQ(runGame({"--headless", "--assets", assets.string(), "--validate"}), 0) << "the validator takes it";
+    EXPECT_EQ(runGame({"--headless", "--assets", assets.string(), "--validate"}), 0)
+        << "the validator takes it";
 
     GameSession play(0, "editor-new-play", {"--assets", assets.string(), "--level", "8"});
     play.send("idle 20");
