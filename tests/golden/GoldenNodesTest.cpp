@@ -333,7 +333,7 @@ TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChang
     Director& d = Director::instance();
     d.setFrameSize({720, 1280});
     RefPtr<Scene> scene = Scene::create();
-    scene->addChild(ColorLayer::create({90, 90, 90, 255}, kSize, kSize));
+    scene->addChild(ColorLayer::create({90, 90, 90, 255}, kSize, kSize).get());
     RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
     stencil->setPosition(128, 128);
     RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
