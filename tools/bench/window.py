@@ -136,7 +136,8 @@ def window_of(env, pid, timeout=30):
 def vimo_case(name, vimo, extra, script, driver=None):
     def run(env, counter, args, data_dir):
         script_path = os.path.join(data_dir, name + ".script")
-        cmd = [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--data-dir", os.path.join(data_dir, name), "--seed", "7"]
+        cmd = [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
+               "--data-dir", os.path.join(data_dir, name), "--seed", "7"]
         cmd += extra
         if driver:
             cmd += ["--script", "-"]
