@@ -50,7 +50,7 @@ bool parseSpeed(const std::string& s, double& out) {
 
 const char* CommandLine::usage() {
     return "usage: vimo [--assets DIR] [--data-dir DIR] [--window WxH] [--headless] [--render] [--seed N]\n"
-           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate]\n";
+           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate] [--edit N]\n";
 }
 
 bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o, std::string& error) {
@@ -111,6 +111,9 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o
         } else if (arg == "--level") {
             if (!needValue()) return false;
             if (!parseIntIn(value, 1, 100000, o.level)) return bad("a level number from 1");
+        } else if (arg == "--edit") {
+            if (!needValue()) return false;
+            if (!parseIntIn(value, 1, 100000, o.edit)) return bad("a level number from 1");
         } else if (arg == "--fps") {
             if (!needValue()) return false;
             if (!parseIntIn(value, 1, 1000, o.fps)) return bad("frames per second from 1 to 1000");

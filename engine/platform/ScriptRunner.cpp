@@ -1,5 +1,6 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -294,6 +295,11 @@ bool ScriptRunner::start(const Command& c) {
     return true;
 }
 
+double ScriptRunner::secondsUntilNeeded() const {
+    if (ended_ || !steps_.empty() || idling_ || !waiting_) return 0;
+    return std::max(0.0, waitUntil_ - kTimeTolerance - Director::instance().getTotalTime());
+}
+
 bool ScriptRunner::beforeFrame() {
     for (;;) {
         if (ended_) return false;
@@ -352,6 +358,7 @@ std::string ScriptRunner::dumpJson() {
     host_.writeHost(w);
     w.Key("analytics");
     host_.writeAnalytics(w);
+    host_.writeExtraMembers(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
