@@ -188,6 +188,24 @@ TEST_F(LoseTest, RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile) {
     }
 }
 
+// Level 814: A B C / D E F, ten moves, and no deal of six pieces of six kinds gives a move.
+TEST_F(LoseTest, BoardWithoutAnyMoveIsLostWithoutARevive) {
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", 100);
+    play(814);
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kDefeateTag, 10.0f)) << "no lose screen";
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_EQ(layer_->getMovesLeft(), 10) << "lost with its moves left";
+    EXPECT_EQ(offer(), nullptr) << "three more moves cannot help";
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+    seconds(1.0f);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 100);
+    EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
+        return l.find("no revive is offered") != std::string::npos;
+    }));
+}
+
 TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
     host(true, true);
     spendTheMove();
