@@ -29,6 +29,12 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uin
 RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
     int w = 0, h = 0, channels = 0;
+    // A damaged header can claim a picture of gigabytes; devices draw at most 4096 pixels a side anyway.
+    constexpr int kMaxSide = 4096;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                               &channels) ||
+        w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return nullptr;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                           &w, &h, &channels, 4);
     if (!data) return nullptr;

@@ -215,6 +215,22 @@ TEST_F(TutorialTest, HintPicturesLayTheirGridsOutInBoxesBesideAnArrow) {
     EXPECT_EQ(grid->getChildByTag(1)->getChildrenCount(), 0u) << "'?' under B has no picture";
 }
 
+// A count far beyond the board once numbered the picture's cells past int; such a script is refused whole.
+TEST_F(TutorialTest, AHintPictureCountBeyondTheBoardPlaysNoStepAndIsLoggedOnce) {
+    const std::string hint = R"({"tutorialText": "tut_swap", "panelPos": {"posX": 360, "posY": 320},
+        "picInfo": {"left": {"middle": ["AB"]}, "right": {"middle": ["B", "CCCCCCCCCCCCCCCC"]},
+                    "lhengCnt": 1, "lshuCnt": 2, "rhengCnt": 2, "rshuCnt": 2147483647}})";
+    giveScript(801, script({boardStep("\"xx11x\"", hint)}));
+    play(801);
+    EXPECT_EQ(hintPanel(), nullptr);
+    EXPECT_EQ(hand(), nullptr);
+    int lines = 0;
+    for (const auto& line : log_)
+        lines +=
+            line.find("tutorial_0801.json: step 1: \"rshuCnt\" is not a count of 1..9") != std::string::npos;
+    EXPECT_EQ(lines, 1) << ::testing::PrintToString(log_);
+}
+
 TEST_F(TutorialTest, HintPanelWidensForPicturesWiderThanIt) {
     const std::string hint = R"({"tutorialText": "tut_swap", "panelPos": {"posX": 360, "posY": 320},
         "picInfo": {"left": {"middle": ["AAAAAAAA"]}, "right": {"middle": ["B"]},

@@ -16,8 +16,10 @@
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontCheck.h"
 #include "engine/storage/Files.h"
 #include "player/UserData.h"
+#include "tutorial/vimo_TutorialManager.h"
 
 namespace {
 
@@ -89,7 +91,20 @@ bool AssetValidator::fileExists(const std::string& relative) const {
 }
 
 void AssetValidator::requireFile(const std::string& from, const std::string& relative, const char* what) {
-    if (!fileExists(relative)) problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    if (!fileExists(relative))
+        problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    else
+        checkFont(relative);
+}
+
+// The text baker reads only fonts that pass the engine's own check; a font that fails draws no text.
+void AssetValidator::checkFont(const std::string& relative) {
+    const std::string ext = ".ttf";
+    if (relative.size() <= ext.size() || relative.compare(relative.size() - ext.size(), ext.size(), ext) != 0)
+        return;
+    const std::string problemText =
+        engine::FontCheck::problemOf(readFile(std::filesystem::path(root_) / relative));
+    if (!problemText.empty()) problem(relative, "font: " + problemText);
 }
 
 void AssetValidator::requireSound(const std::string& from, const std::string& name) {
@@ -187,6 +202,7 @@ void AssetValidator::checkTables() {
             problem(kActionTable, std::string("action \"") + key + "\" is missing");
 
     vimo_ConfigCsvData* config = vimo_ConfigCsvData::SharedConfigData();
+    if (!config->getLastError().empty()) problem(vimo_ConfigCsvData::kPath, config->getLastError());
     for (const char* key : {"chuizi", "chanzi", "daodan", "pingzi", "max_level", "speed"})
         if (!config->values().count(key))
             problem(vimo_ConfigCsvData::kPath, std::string("key \"") + key + "\" is missing");
@@ -388,6 +404,8 @@ void AssetValidator::checkArmatures() {
             problem(file, "the game opens this file but it does not exist");
         } else if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
             checkParticleTexture(file);
+        } else {
+            checkFont(file);
         }
     }
 }
@@ -483,6 +501,8 @@ void AssetValidator::checkTutorialScript(int level, const std::string& file) {
         problem(file, "\"steps\" is missing or not an array");
         return;
     }
+    std::string reason;
+    if (!vimo_TutorialManager::scriptNumbersInBounds(doc, reason)) problem(file, reason);
     HCSVFile texts;
     texts.openFile(kTutorialTexts);
     std::set<std::string> textKeys;

@@ -36,6 +36,7 @@ private:
     void problem(const std::string& file, const std::string& reason);
     bool fileExists(const std::string& relative) const;
     void requireFile(const std::string& from, const std::string& relative, const char* what);
+    void checkFont(const std::string& relative);
     void requireSound(const std::string& from, const std::string& name);
     bool readJson(const std::string& relative, rapidjson::Document& doc, bool reportMissing = true);
     // Reads an armature file once; false when it is missing or malformed (reported once).
