@@ -5,7 +5,7 @@ TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
 DEV_BUILD ?= build/dev
 
-.PHONY: deps play build test asan dev include-check bench format format-check clean assets validate
+.PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate
 
 deps:
 	scripts/install-deps.sh
@@ -52,3 +52,10 @@ format-check: deps
 
 clean:
 	rm -rf build
+
+# The kill soak (not in CI, a few minutes): the kill test's flows killed KILLS times in all.
+KILLS ?= 10000
+soak-kill: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TEST_BUILD) -j$(JOBS) --target vimo e2e_tests
+	nice -n 19 tools/soak/kill.py --kills $(KILLS) --build $(TEST_BUILD)
