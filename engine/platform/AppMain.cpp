@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/DefaultScriptHost.h"
+#include "engine/platform/ErrorQuote.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
@@ -72,6 +73,19 @@ struct Script {
     std::unique_ptr<ScriptRunner> runner;
 };
 
+// A script is a regular file or a pipe: a folder reads as nothing, and a device may never end.
+bool scriptIsReadable(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read the script " + quoteForError(path) + ": no such file";
+        return false;
+    }
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    error = "the script " + quoteForError(path) + " is " + (S_ISDIR(st.st_mode) ? "a folder" : "a device") +
+            ", not a file, a pipe or -";
+    return false;
+}
+
 // Opens --script: a file is checked whole before anything runs; "-" is read as it arrives.
 bool openScript(const CommandLineOptions& o, ScriptHost& host, Script& s, std::string& error) {
     if (o.script.empty()) return true;
@@ -80,6 +94,7 @@ bool openScript(const CommandLineOptions& o, ScriptHost& host, Script& s, std::s
         s.runner->streamFrom(std::cin);
         return true;
     }
+    if (!scriptIsReadable(o.script, error)) return false;
     s.file.open(o.script, std::ios::binary);
     if (!s.file) {
         error = "cannot read the script '" + o.script + "'";

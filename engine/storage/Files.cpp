@@ -83,6 +83,7 @@ std::string Files::fullPath(const std::string& relative) const {
 bool Files::exists(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return false;
+    if (overlay_ && overlay_(relative, nullptr)) return true;
     if (reader_) return reader_(relative, nullptr);
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -91,6 +92,7 @@ bool Files::exists(const std::string& relative) const {
 std::string Files::readAll(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return "";
+    if (std::string bytes; overlay_ && overlay_(relative, &bytes)) return bytes;
     if (reader_) {
         std::string bytes;
         if (!reader_(relative, &bytes))

@@ -239,13 +239,25 @@ void AssetValidator::checkLevel(int number) {
         problem(file, "level file does not exist (\"max_level\" is " + std::to_string(levelCount_) + ")");
         return;
     }
+    checkLevelContent(file, readFile(std::filesystem::path(root_) / file));
+}
+
+std::vector<std::string> AssetValidator::checkLevelText(const std::string& file, const std::string& text) {
+    std::vector<std::string> before;
+    before.swap(problems_);
+    checkLevelContent(file, text);
+    before.swap(problems_);
+    return before;
+}
+
+void AssetValidator::checkLevelContent(const std::string& file, const std::string& text) {
     vimo_LevelJsonData* level = vimo_LevelJsonData::getInstance();
-    if (!level->loadFromText(readFile(std::filesystem::path(root_) / file), file)) {
+    if (!level->loadFromText(text, file)) {
         problem(file, level->getLastError());
         return;
     }
     rapidjson::Document doc;
-    readJson(file, doc);
+    doc.Parse(text.c_str(), text.size());
     const auto* pieces = vimo_ObjectCsvData::SharedGameObjData();
     const auto* cells = vimo_GridCsvData::SharedGridData();
     const auto* overlays = vimo_AppendCsvData::SharedGameSubjoinData();

@@ -18,6 +18,9 @@ public:
 
     // Runs every check; answers the problems found (none for sound content).
     const std::vector<std::string>& run();
+    // The level checks alone, on the text of one level file (the level editor runs them on every
+    // change). The kind tables must be loaded. Answers the problems, each beginning with `file`.
+    std::vector<std::string> checkLevelText(const std::string& file, const std::string& text);
 
 private:
     void checkTables();
@@ -25,6 +28,7 @@ private:
     void checkSounds();
     void checkLevels();
     void checkLevel(int number);
+    void checkLevelContent(const std::string& file, const std::string& text);
     void checkArmatures();
     void checkParticleTexture(const std::string& file);
     void checkLayouts();
