@@ -21,6 +21,7 @@
 #include "engine/scene/TextLabel.h"
 #include "engine/storage/Files.h"
 #include "level/vimo_StarScene.h"
+#include "platform/ScreenFit.h"
 #include "platform/UIUtil.h"
 #include "platform/vimo_EarController.h"
 #include "tutorial/UINameUtil.h"
@@ -367,7 +368,8 @@ void vimo_TutorialManager::doHideOverLay(const rapidjson::Value& step) {
     const rapidjson::Value* pos = member(*hint, "panelPos");
     const float posX = pos ? numberOf(*pos, "posX") : 0;
     const float posY = pos ? numberOf(*pos, "posY") : 0;
-    panel->setPosition(posX * visible.width / 720, posY * visible.height / 1280);
+    // Kept over the same rows of the board whatever the screen's height (the board is pinned to the top).
+    panel->setPosition(posX * visible.width / 720, ScreenFit::levelY(posY));
     panel->setName("tutorialPanel");
     overlayLayer->addChild(panel.get(), 0, kHintPanelTag);
 

@@ -96,7 +96,16 @@ TEST_F(TutorialTest, TapPageStandsOverEverythingWithItsPanelWhereTheScriptSays) 
     EXPECT_EQ(panel->getContentSize(), engine::Size(600, 300));
     EXPECT_EQ(panel->getPosition(), engine::Vec2(360, 640));
     EXPECT_EQ(panel->getZOrder(), vimo_GuideLayer::kPanelZ);
-    EXPECT_EQ(page()->getLabel()->getDimensions(), engine::Size(590, 290));
+    // The text keeps inside the panel's rim, and a "Tap to go on" cue stands under it, inside the panel.
+    const engine::Size text = page()->getLabel()->getDimensions();
+    const engine::Vec2 textAt = page()->getLabel()->getPosition();
+    EXPECT_LE(text.width, 600 - 2 * 20);
+    EXPECT_GE(textAt.x - text.width / 2, 20);
+    EXPECT_LE(textAt.y + text.height / 2, 300 - 20);
+    engine::Node* cue = panel->getChildByName("tapCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_LT(cue->getPositionY() + cue->getContentSize().height / 2, textAt.y - text.height / 2 + 1);
+    EXPECT_GT(cue->getPositionY() - cue->getContentSize().height / 2, 0);
     ASSERT_NE(page()->getDarkness(), nullptr);
     EXPECT_EQ(page()->getDarkness()->getPosition(), engine::Vec2(360, 640));
     EXPECT_EQ(page()->getDarkness()->getZOrder(), vimo_GuideLayer::kDarknessZ);
