@@ -9,6 +9,7 @@
 #include "level/vimo_DefeateLayer.h"
 #include "level/vimo_GameStop.h"
 #include "level/vimo_RebornUILayer.h"
+#include "level/vimo_ReviveLayer.h"
 #include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
 #include "screens/vimo_FreeGolds.h"
@@ -204,6 +205,38 @@ TEST_F(LoseTest, BoardWithoutAnyMoveIsLostWithoutARevive) {
     EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
         return l.find("no revive is offered") != std::string::npos;
     }));
+}
+
+// The rate prompt of a lost level says what its revive gives: three moves, or five seconds on a timed
+// level.
+TEST_F(LoseTest, RatePromptInReviveModeSaysWhatTheReviveGives) {
+    struct Case {
+        int level;
+        const char* shown;
+        const char* hidden;
+    };
+    for (const Case& c :
+         {Case{802, "Image_fuhuo", "Image_fuhuo_time"}, Case{804, "Image_fuhuo_time", "Image_fuhuo"}}) {
+        SCOPED_TRACE(c.level);
+        SetUp();
+        host(false, false);
+        play(c.level);
+        swap(2, 2, 2, 3);
+        ASSERT_TRUE(waitForDialog(vimo_StarScene::kReviveTag, 16));
+        auto* prompt = dynamic_cast<vimo_ReviveLayer*>(game_->getChildByTag(vimo_StarScene::kReviveTag));
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_NE(prompt->getUiLayer(), nullptr);
+        EXPECT_TRUE(prompt->getUiLayer()->getWidgetByName(c.shown)->isVisible());
+        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName(c.hidden)->isVisible());
+        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName("Image_rate")->isVisible());
+        tapWidget("btn_rate");
+        seconds(1.5f);
+        if (c.level == 804)
+            EXPECT_GE(layer_->getSecondsLeft(), 4) << "five seconds given, one gone";
+        else
+            EXPECT_EQ(layer_->getMovesLeft(), 3);
+        TearDown();
+    }
 }
 
 TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
