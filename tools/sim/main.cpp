@@ -19,6 +19,7 @@
 #include "SimRunner.h"
 #include "SimStrategy.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Files.h"
 #include "screens/vimo_GuankaScene.h"
 
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
     }
     // The game's warnings are the content's business, not the figures'.
     engine::Log::setLevel(engine::LogLevel::Error);
+    // Nothing is drawn: a picture's size is all the game reads of it.
+    engine::Texture::setPixelsNeeded(false);
     if (!o.all) {
         std::printf("%s\n", runLevel(o, o.level).c_str());
         return 0;
