@@ -4,7 +4,7 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
 
-.PHONY: deps play build test asan bench format format-check clean assets validate
+.PHONY: deps play build test asan bench format format-check clean assets validate build-sim curve
 
 deps:
 	scripts/install-deps.sh
@@ -39,3 +39,12 @@ format-check:
 
 clean:
 	rm -rf build
+
+# The simulator, and the difficulty curve it plays (every level, 500 games a strategy; run by hand, not
+# in CI: about an hour on 6 cores). CURVE_ARGS passes options to tools/playtest/curve.
+build-sim: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target vimo-sim
+
+curve: build-sim
+	tools/playtest/curve --sim $(BUILD)/vimo-sim --jobs 6 $(CURVE_ARGS)

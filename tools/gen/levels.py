@@ -13,6 +13,9 @@ CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "calibrat
 
 
 BOT_CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bot_calibration.json")
+# Budgets and star scores tuned against the simulator's planner (tools/playtest/tune); they stand above
+# the recipes and the older calibrations.
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
 
 # Of the budget, what a win must leave over to earn the second and the third star: each move or
 # second left turns into points when the level is won, so these shares are what "played well" and
@@ -54,6 +57,13 @@ def bonus_per_unit(bot, timed_levels):
                  if (int(n) in timed_levels) == timed for w in lv["won"] if w["left"] > 0]
         out[timed] = median(rates) if rates else 0.0
     return out
+
+
+def load_tuning():
+    if not os.path.exists(TUNING):
+        return {}
+    with open(TUNING) as f:
+        return json.load(f)
 
 
 def load_calibration():
@@ -303,9 +313,10 @@ RECIPES = [
 
 
 class Level:
-    def __init__(self, recipe, calibration=None, bot=None, bonus_rate=None):
+    def __init__(self, recipe, calibration=None, bot=None, bonus_rate=None, tuning=None):
         self.recipe = recipe
         self.calibration = calibration or {}
+        self.tuning = tuning or {}
         self.bot = bot
         self.bonus_rate = bonus_rate
         self.rng = B.make_rng(recipe.n)
@@ -428,6 +439,9 @@ class Level:
         remaining move becomes a special worth at least 300 points).  The second star needs a
         wide band above the first: it lights only when a score change lands in that band."""
         target, (m1, m2, m3) = self._raw_scores()
+        if "stars" in self.tuning:
+            # measured on the planner's wins: written as they are
+            return target, list(self.tuning["stars"])
         if self.bonus_rate:
             m2, m3 = self.bonus_stars(m1, m2)
         m2 = max(m2, round_to(m1 * 1.5))
@@ -476,9 +490,11 @@ class Level:
         rc, bd = self.recipe, self.board
         target_score, stars = self.scores()
         if rc.moves:
-            obj = {"levelTpye": 1, "levelCondition": self.calibration.get("moves", rc.moves)}
+            moves = self.tuning.get("moves", self.calibration.get("moves", rc.moves))
+            obj = {"levelTpye": 1, "levelCondition": moves}
         else:
-            obj = {"levelTpye": 2, "levelCondition": self.calibration.get("seconds", rc.seconds)}
+            seconds = self.tuning.get("seconds", self.calibration.get("seconds", rc.seconds))
+            obj = {"levelTpye": 2, "levelCondition": seconds}
         kind = rc.goal[0]
         obj["targetType"] = {"score": 1, "collect": 2, "clear": 3}[kind]
         obj["target"] = target_score if kind == "score" else self.targets()
@@ -541,8 +557,9 @@ def build_levels(calibrated=True):
     cal = load_calibration() if calibrated else {}
     bot = load_bot_calibration() if calibrated else {}
     rate = bonus_per_unit(bot, {rc.n for rc in RECIPES if not rc.moves}) if bot else None
+    tuning = load_tuning() if calibrated else {}
     for rc in RECIPES:
-        lv = Level(rc, cal.get(str(rc.n)), bot.get(str(rc.n)), rate)
+        lv = Level(rc, cal.get(str(rc.n)), bot.get(str(rc.n)), rate, tuning.get(str(rc.n)))
         lv.build()
         lv.check()
         levels.append(lv)
