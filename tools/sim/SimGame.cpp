@@ -144,7 +144,8 @@ void SimGame::step() {
     if (vimo_HappyLayer* l = layer()) {
         const int now = l->getSecondsLeft();
         // The clock only ticks down, one second at a time: any rise is a time charge going off.
-        if (timed() && now > lastSeconds_) secondsGained_ += now - lastSeconds_;
+        // (Only in play: the end bonus counts the clock's seconds on its own.)
+        if (timed() && playing() && now > lastSeconds_) secondsGained_ += now - lastSeconds_;
         lastSeconds_ = now;
     }
 }
