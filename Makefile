@@ -3,8 +3,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
+DEV_BUILD ?= build/dev
 
-.PHONY: deps play build test asan bench format format-check clean assets validate build-sim curve
+.PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate
+.PHONY: build-sim curve
+.PHONY: bench-window
 
 deps:
 	scripts/install-deps.sh
@@ -29,12 +32,29 @@ asan: deps
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# Debian builds the Google Benchmark library without NDEBUG, so it warns "Library was built as DEBUG"
+	@# on every run: that is the library's own bookkeeping, not our code (built Release here).
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
+	  bash -o pipefail -c '"$$0" 2>&1 | grep --line-buffered -v "Library was built as DEBUG"' $$b || exit 1; done
 
-format:
+# The real window under Xvfb, Vimo beside kdiamond and gweled (about 5 minutes; see docs/performance.md).
+bench-window: build
+	VIMO_EXTRA_PACKAGES="xvfb xdotool x11-utils libxdamage1 kdiamond gweled" scripts/install-deps.sh
+	tools/bench/window.py --vimo $(BUILD)/vimo $(ARGS)
+
+# Everything, tests and benchmarks included, with warnings as errors (the `dev` preset, a Debug build).
+dev: deps
+	cmake -S . -B $(DEV_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVIMO_WARNINGS_AS_ERRORS=ON
+	cmake --build $(DEV_BUILD) -j$(JOBS)
+
+# The layers by their includes (every build also runs it, as the target include_check).
+include-check:
+	cmake -DROOT=$(CURDIR) -P scripts/check-includes.cmake
+
+format: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-format-check:
+format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
@@ -48,3 +68,10 @@ build-sim: deps
 
 curve: build-sim
 	tools/playtest/curve --sim $(BUILD)/vimo-sim --jobs 6 $(CURVE_ARGS)
+
+# The kill soak (not in CI, a few minutes): the kill test's flows killed KILLS times in all.
+KILLS ?= 10000
+soak-kill: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TEST_BUILD) -j$(JOBS) --target vimo e2e_tests
+	nice -n 19 tools/soak/kill.py --kills $(KILLS) --build $(TEST_BUILD)

@@ -4,9 +4,15 @@
 
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_GameScriptHost.h"
+#include "app/vimo_StartContent.h"
 #include "engine/platform/AppMain.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/Files.h"
+#ifdef VIMO_HAS_EDITOR
+#include "editor/vimo_EditorScriptHost.h"
+#include "editor/vimo_LevelEditor.h"
+#include "engine/scene/Scene.h"
+#endif
 #ifdef VIMO_HAS_VALIDATOR
 #include <cstdio>
 
@@ -22,6 +28,8 @@ int main(int argc, char** argv) {
 #endif
     hooks.launch = [&app](const engine::CommandLineOptions& options, std::string& error) {
         engine::Director& director = engine::Director::instance();
+        error = vimo_StartContent::firstMissing(options.level);
+        if (!error.empty()) return false;
         app = std::make_unique<vimo_AppDelegate>();
         if (!app->applicationDidFinishLaunching(director.getFrameSize(), options.level)) {
             error = "the game could not start";
@@ -29,6 +37,14 @@ int main(int argc, char** argv) {
         }
         // The launch sets 60 frames a second; --fps asks for another rate on purpose.
         director.setFrameInterval(1.0 / options.fps);
+        if (options.edit > 0) {
+#ifdef VIMO_HAS_EDITOR
+            director.replaceScene(vimo_LevelEditor::scene(options.edit).get());
+#else
+            error = "--edit: this vimo was built without its level editor (install libimgui-dev)";
+            return false;
+#endif
+        }
         return true;
     };
 #ifdef VIMO_HAS_VALIDATOR
@@ -42,7 +58,12 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     };
 #endif
+#ifdef VIMO_HAS_EDITOR
+    // The same answers as the game's host until the editor is opened.
+    hooks.makeHost = [] { return std::make_unique<vimo_EditorScriptHost>(); };
+#else
     hooks.makeHost = [] { return std::make_unique<vimo_GameScriptHost>(); };
+#endif
     hooks.shutdown = [&app] { app.reset(); };
     hooks.enterBackground = [&app] {
         if (app) app->applicationDidEnterBackground();

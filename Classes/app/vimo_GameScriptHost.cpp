@@ -1,6 +1,7 @@
 #include "app/vimo_GameScriptHost.h"
 
 #include "app/vimo_ScriptGame.h"
+#include "engine/platform/ErrorQuote.h"
 
 using engine::JsonWriter;
 
@@ -71,7 +72,7 @@ bool vimo_GameScriptHost::cellCentre(int row, int col, engine::Vec2& centre, std
 
 bool vimo_GameScriptHost::widgetCentre(const std::string& name, engine::Vec2& centre, std::string& error) {
     if (vimo_ScriptGame::widgetCentre(name, centre)) return true;
-    error = "no visible widget named " + name;
+    error = "no visible widget named " + engine::quoteForError(name);
     return false;
 }
 

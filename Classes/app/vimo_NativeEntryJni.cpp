@@ -35,24 +35,25 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT jstring JNICALL Java_com_vimo_game_VimoNative_configure(JNIEnv* env, jclass, jstring assetRoot,
-                                                                   jstring dataDir) {
+                                                                  jstring dataDir) {
     return toJava(env, vimo_NativeEntry::instance().configure(engine::jni::toStdString(env, assetRoot),
                                                               engine::jni::toStdString(env, dataDir)));
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vimo_game_VimoNative_setAssetManager(JNIEnv* env, jclass,
-                                                                          jobject assetManager) {
+                                                                         jobject assetManager) {
     return engine::android::useAssetManager(env, assetManager) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_vimo_game_VimoNative_surfaceCreated(JNIEnv* env, jclass, jint width,
-                                                                        jint height) {
+                                                                       jint height) {
     std::string error;
     surface().surfaceCreated(width, height, error);
     return toJava(env, error);
 }
 
-JNIEXPORT void JNICALL Java_com_vimo_game_VimoNative_surfaceChanged(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_com_vimo_game_VimoNative_surfaceChanged(JNIEnv*, jclass, jint width,
+                                                                    jint height) {
     surface().surfaceChanged(width, height);
 }
 

@@ -4,6 +4,7 @@
 
 #include "board/vimo_Map.h"
 #include "data/vimo_GridCsvData.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "platform/vimo_EarController.h"
 
@@ -175,17 +176,17 @@ void vimo_LowGrid::RemoveLowGrid() {
     engine::RefPtr<vimo_LowGrid> keep(this);
     if (map) map->RemoveGrid(this);
     if (!kind[8].empty()) vimo_EarController::shareSoundController()->effectSound(kind[8]);
-    const std::string successor = kind[5];
+    const std::string successor = successorKind();
     if (!armature) {
         // Nothing to wait for: the layer is gone at once.
-        if (successor != "N") replaceBy(successor);
+        replaceBy(successor);
         return;
     }
     auto done = std::make_shared<bool>(false);
     auto finish = [this, done, successor]() {
         if (*done) return;
         *done = true;
-        if (successor != "N") replaceBy(successor);
+        replaceBy(successor);
     };
     armature->setFrameEventListener([finish](engine::Armature*, const std::string&) { finish(); });
     armature->setMovementListener(
@@ -193,6 +194,17 @@ void vimo_LowGrid::RemoveLowGrid() {
             if (type != engine::MovementEventType::Start) finish();
         });
     armature->play(movementOf("%s_Remove", kind[1]), 0);
+}
+
+// A cleared layer always leaves a cell: a kind that names none would stay "clearing" for ever and hold
+// the whole board still, so it gives way to the plain cell.
+std::string vimo_LowGrid::successorKind() const {
+    if (kind[5] != "N" && !kind[5].empty()) return kind[5];
+    LOG_ONCE(engine::LogLevel::Error,
+             "vimo_GameCSV/vimo_Grid.csv: cell kind \"%s\" can be cleared but names no successor in "
+             "column 5; the plain cell \"X\" takes its place",
+             kind[0].c_str());
+    return "X";
 }
 
 void vimo_LowGrid::recoverToNormal() {

@@ -60,6 +60,7 @@ private:
     vimo_LowGrid() = default;
     bool init(int row, int col, const Grid& kind);
     void replaceBy(const std::string& key);
+    std::string successorKind() const;
     void addBorderSprite(const std::string& image, engine::Vec2 pos, float rotation, int z = 0);
     bool drawQuarter(int row, int col, int dRow, int dCol);
 

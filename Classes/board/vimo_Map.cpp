@@ -41,6 +41,8 @@
 namespace {
 
 constexpr const char* kBackgroundImage = "vimo_Assets/bg_level.jpg";
+// The piece code of the colour ball (Caiqiu), which the gift of a start may put on the board.
+const std::string kColourBallCode = "N";
 constexpr float kPropsBarWidth = 720;
 constexpr float kPropsBarHeight = 176;
 constexpr float kPropsBarLift = 120;
@@ -345,17 +347,18 @@ void vimo_Map::createPieces() {
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const int index = indexOf(row, col);
-            std::string code = codeAt(pieces, index, " ", level, "pieces");
+            const std::string code = codeAt(pieces, index, " ", level, "pieces");
             if (code == " " || code == "Z" || isHoleCode(index)) continue;
+            bool colourBallGift = false;
             if (vimo_ConfigCsvData::GameGiftSkillType == 4 && vimo_ConfigCsvData::GameCanGift) {
                 if (vimo_ConfigCsvData::GameGiftCount < 1) {
                     vimo_ConfigCsvData::GameCanGift = false;
                 } else if (std::find(giftPicks.begin(), giftPicks.end(), index) != giftPicks.end()) {
-                    code = "N";
+                    colourBallGift = true;
                     vimo_ConfigCsvData::GameGiftCount -= 1;
                 }
             }
-            placeNewPiece(row, col, code);
+            placeNewPiece(row, col, colourBallGift ? kColourBallCode : code);
         }
     }
 }
@@ -528,6 +531,8 @@ void vimo_Map::mask() {
     clip->setStencil(stencil.get());
     clip->setInverted(true);
     clip->setAlphaThreshold(0);
+    // The frame around the board stays still while pieces move under it: drawn once, not every frame.
+    clip->setCachedAsPicture(true);
     maskNode->addChild(borders.get());
 }
 

@@ -1,6 +1,7 @@
 #include "data/vimo_ConfigCsvData.h"
 
 #include "data/HCSVFile.h"
+#include "engine/base/Log.h"
 #include "player/UserData.h"
 
 int vimo_ConfigCsvData::gold[4] = {0, 0, 0, 0};
@@ -24,13 +25,44 @@ int propIndexOfKey(const std::string& key) {
     return -1;
 }
 
-void readRows(const HCSVFile& file, std::map<std::string, std::string>& values) {
+struct Parsed {
+    std::map<std::string, std::string> values;
+    int gold[4] = {0, 0, 0, 0};
+};
+
+// A file without a prop's line leaves that prop's price as it was.
+Parsed readRows(const HCSVFile& file) {
+    Parsed parsed;
+    for (int prop = 0; prop < 4; ++prop) parsed.gold[prop] = vimo_ConfigCsvData::gold[prop];
     for (unsigned row = 1; row < file.getRowCount(); ++row) {
         const std::string key = file.getData(row, 0);
-        values[key] = file.getData(row, 1);
+        parsed.values[key] = file.getData(row, 1);
         const int prop = propIndexOfKey(key);
-        if (prop >= 0) vimo_ConfigCsvData::gold[prop] = UserData::textToInt(file.getData(row, 2));
+        if (prop >= 0) parsed.gold[prop] = UserData::textToInt(file.getData(row, 2));
     }
+    return parsed;
+}
+
+// Prices are taken from the player's coins and the level count sizes the map and the stored progress;
+// a number beyond these bounds is content gone wrong.
+bool numbersInBounds(const Parsed& parsed, std::string& reason) {
+    for (int prop = 0; prop < 4; ++prop) {
+        if (parsed.gold[prop] < 0 || parsed.gold[prop] > vimo_ConfigCsvData::kMaxPrice) {
+            reason = engine::format("the price %d of prop %d is out of 0..%d", parsed.gold[prop], prop + 1,
+                                    vimo_ConfigCsvData::kMaxPrice);
+            return false;
+        }
+    }
+    auto it = parsed.values.find("max_level");
+    if (it != parsed.values.end()) {
+        const int count = UserData::textToInt(it->second);
+        if (count < 0 || count > vimo_ConfigCsvData::kMaxLevelCount) {
+            reason =
+                engine::format("\"max_level\" %d is out of 0..%d", count, vimo_ConfigCsvData::kMaxLevelCount);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,7 +70,19 @@ void readRows(const HCSVFile& file, std::map<std::string, std::string>& values) 
 vimo_ConfigCsvData::vimo_ConfigCsvData() {
     HCSVFile file;
     file.openFile(kPath);
-    readRows(file, values_);
+    take(file);
+}
+
+bool vimo_ConfigCsvData::take(const HCSVFile& file) {
+    Parsed parsed = readRows(file);
+    if (!numbersInBounds(parsed, lastError_)) {
+        LOG_ERROR("%s: table rejected, the previous one stays: %s", kPath, lastError_.c_str());
+        return false;
+    }
+    lastError_.clear();
+    values_ = std::move(parsed.values);
+    for (int prop = 0; prop < 4; ++prop) gold[prop] = parsed.gold[prop];
+    return true;
 }
 
 vimo_ConfigCsvData* vimo_ConfigCsvData::SharedConfigData() {
@@ -56,9 +100,8 @@ std::string vimo_ConfigCsvData::getValueByKey(const std::string& key) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
-void vimo_ConfigCsvData::initFromContent(const std::string& content) {
+bool vimo_ConfigCsvData::initFromContent(const std::string& content) {
     HCSVFile file;
     file.appendContent(content);
-    values_.clear();
-    readRows(file, values_);
+    return take(file);
 }

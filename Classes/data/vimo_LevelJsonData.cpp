@@ -1,5 +1,7 @@
 #include "data/vimo_LevelJsonData.h"
 
+#include <limits>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -146,6 +148,51 @@ bool readObjective(const Value& root, ParsedLevel& level, std::string& error) {
     return true;
 }
 
+// Weights are drawn from by summing them in int, and counts, budgets and scores are added to in play; a
+// number beyond these bounds is content gone wrong, and the file is refused before play can overflow.
+bool weightsInBounds(const Value& weights, const char* name, std::string& error) {
+    long long sum = 0;
+    for (const auto& m : weights.GetObject()) {
+        const int w = m.value.GetInt();
+        if (w < 0 || w > vimo_LevelJsonData::kMaxWeight) {
+            error = engine::format("weight %d of \"%.40s\" in \"%s\" is out of 0..%d", w, m.name.GetString(),
+                                   name, vimo_LevelJsonData::kMaxWeight);
+            return false;
+        }
+        sum += w;
+    }
+    if (sum > std::numeric_limits<int>::max()) {
+        error = engine::format("the weights of \"%s\" add up to %lld, beyond 2^31 - 1", name, sum);
+        return false;
+    }
+    return true;
+}
+
+bool numberInBounds(long long value, long long lo, long long hi, const char* name, std::string& error) {
+    if (value >= lo && value <= hi) return true;
+    error = engine::format("\"%s\" of %lld is out of %lld..%lld", name, value, lo, hi);
+    return false;
+}
+
+bool numbersInBounds(const ParsedLevel& level, std::string& error) {
+    if (!weightsInBounds(*level.spawn, "gemSpawnChance", error) ||
+        !weightsInBounds(*level.actions, "ActionChance", error) ||
+        !numberInBounds(level.levelCondition, 0, vimo_LevelJsonData::kMaxBudget, "levelCondition", error))
+        return false;
+    if (level.target->IsInt() &&
+        !numberInBounds(level.target->GetInt(), 0, vimo_LevelJsonData::kMaxScore, "target", error))
+        return false;
+    if (level.target->IsObject())
+        for (const auto& m : level.target->GetObject())
+            if (!numberInBounds(m.value.GetInt(), -1, vimo_LevelJsonData::kMaxCount, "target", error))
+                return false;
+    const char* const mastery[3] = {"levelMasteryScore1", "levelMasteryScore2", "levelMasteryScore3"};
+    for (int i = 0; i < 3; ++i)
+        if (!numberInBounds(level.mastery[i], 0, vimo_LevelJsonData::kMaxScore, mastery[i], error))
+            return false;
+    return true;
+}
+
 bool readRest(const Value& root, ParsedLevel& level, std::string& error) {
     level.spawn = readObject(root, "gemSpawnChance", error);
     if (!level.spawn || !allMembersAreInts(*level.spawn, "gemSpawnChance", error)) return false;
@@ -212,8 +259,8 @@ bool vimo_LevelJsonData::loadFromText(const std::string& text, const std::string
                                rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
     else if (!doc.IsObject())
         error = "the root is not an object";
-    else if (readBoard(doc, level, error) && readObjective(doc, level, error))
-        readRest(doc, level, error);
+    else if (readBoard(doc, level, error) && readObjective(doc, level, error) && readRest(doc, level, error))
+        numbersInBounds(level, error);
     if (!error.empty()) {
         lastError_ = error;
         LOG_ERROR("%s: level file rejected, the previous level stays: %s", fileName.c_str(), error.c_str());

@@ -46,6 +46,12 @@ public:
 
     // Largest board the game lays out.
     static constexpr int kMaxCells = 81;
+    // Bounds of the numbers a level gives: each spawn or charge weight (their sum also stays below 2^31),
+    // the move or second budget, a collect or clear count (-1: every one on the board), and scores.
+    static constexpr int kMaxWeight = 1000000;
+    static constexpr int kMaxBudget = 100000;
+    static constexpr int kMaxCount = 100000;
+    static constexpr int kMaxScore = 1000000000;
 
 private:
     vimo_LevelJsonData() = default;

@@ -392,6 +392,9 @@ void vimo_HappyLayer::showTarget() {
             if (!icon) continue;
             const Size is = icon->getContentSize();
             auto label = atlasLabel(std::to_string(target.count));
+            // The count ends at its place, so a long count reads under its own icon instead of running
+            // under the next one (icons stand 120 points apart).
+            label->setAnchorPoint({1, 0.5f});
             label->setScale(0.6f);
             label->setPosition(pieces ? Vec2(is.width * 0.8f, -is.height * 0.2f)
                                       : Vec2(is.width * 0.45f, -is.height * 0.3f));

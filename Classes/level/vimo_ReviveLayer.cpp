@@ -68,7 +68,7 @@ void vimo_ReviveLayer::wireButton(const char* name, int tag) {
 }
 
 void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType type) {
-    if (busy || !sender) return;
+    if (busy || closing || !sender) return;
     if (!UiPress::follow(sender, type)) return;
     UiPress::holdBusy(this, busy, kBusyTime);
     const int tag = sender->getTag();
@@ -76,8 +76,11 @@ void vimo_ReviveLayer::buttonCallback(ui::Widget* sender, ui::TouchEventType typ
     UiPress::restoreThen(sender, [keep, tag] { keep->released(tag); });
 }
 
+// One press does one thing: the prompt stays busy from the first answer until its close has run, which
+// after a rating is a second later.
 void vimo_ReviveLayer::released(int tag) {
-    if (!isRunning()) return;
+    if (!isRunning() || closing) return;
+    closing = true;
     vimo_EarController::shareSoundController()->effectSound("btnClick");
     raiseRateLevel();
     if (tag == kRateTag) toRateNoGold();

@@ -34,7 +34,7 @@ public:
 
     // Whether the prompt stands after a loss (true) or after a win.
     static bool isReviveMode();
-    bool isBusy() const { return busy; }
+    bool isBusy() const { return busy || closing; }
     engine::ui::TouchGroup* getUiLayer() const { return uiLayer; }
 
 private:
@@ -51,4 +51,6 @@ private:
     vimo_StarScene* gameScene = nullptr;
     engine::ui::TouchGroup* uiLayer = nullptr;
     bool busy = false;
+    // An answer has been given and its close is on its way: no second answer.
+    bool closing = false;
 };

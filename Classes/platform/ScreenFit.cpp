@@ -72,6 +72,23 @@ Vec2 ScreenFit::offsetOf(const Rect& box) {
     return moved - centre;
 }
 
+float ScreenFit::levelY(float y) {
+    // the board's square: its top 300 points under the screen's top, its side the room down to the
+    // props bar (208 + 140 points up) or the screen's width when that is narrower
+    constexpr float kTopRoom = 300;
+    constexpr float kBottomRoom = 208 + 140;
+    const Size vs = visible();
+    const float designTop = kDesignHeight - kTopRoom;
+    const float designSide = designTop - kBottomRoom;
+    const float available = vs.height - kTopRoom - kBottomRoom;
+    const float side = vs.width >= available ? available : vs.width;
+    const float top = vs.height - kTopRoom;
+    const float bottom = top - side;
+    if (y >= designTop) return y + vs.height - kDesignHeight;
+    if (y >= kBottomRoom) return bottom + (y - kBottomRoom) * side / designSide;
+    return y * bottom / kBottomRoom;
+}
+
 void ScreenFit::fitLayout(ui::Widget* root) {
     if (!root) return;
     const Size vs = visible();

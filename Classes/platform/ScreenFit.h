@@ -17,6 +17,11 @@ public:
     static engine::Vec2 scaled(engine::Vec2 design);
     // Where a part of that design box (lower-left corner and size) stands on the visible area.
     static engine::Vec2 offsetOf(const engine::Rect& designBox);
+    // A height of the level screen's design canvas on this screen, kept to the board: the board stands 300
+    // points under the top of the screen and grows with the screen's width, so a panel drawn over a row
+    // of the board at 720 x 1280 stays over that row; heights above the board keep their distance to the
+    // top of the screen and heights under it stretch to the board's lower edge.
+    static float levelY(float designY);
     // Fits the parts of a loaded layout (the children of its root) to the visible area; the root
     // becomes the visible size.
     static void fitLayout(engine::ui::Widget* root);

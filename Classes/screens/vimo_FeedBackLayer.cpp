@@ -105,8 +105,8 @@ void vimo_FeedBackLayer::showPanel(int coins) {
     auto golds = Sprite::create("UI/vimo_golds_reward/golds.png");
     golds->setPosition(size.width / 2 - 72, size.height / 2);
     box->addChild(golds);
-    auto amount =
-        AtlasLabel::create(":" + std::to_string(coins), "UI/vimo_golds_reward/golds_font.png", 37, 53, '0');
+    auto amount = AtlasLabel::create(std::string(":").append(std::to_string(coins)),
+                                     "UI/vimo_golds_reward/golds_font.png", 37, 53, '0');
     amount->setAnchorPoint({0.5f, 0.5f});
     amount->setPosition(size.width / 2 + 60, size.height / 2);
     box->addChild(amount);

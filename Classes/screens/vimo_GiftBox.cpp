@@ -239,8 +239,8 @@ void vimo_GiftBox::showGift(const std::string& key, const Gift& gift) {
     piece->setScale(2.0f);
     piece->setPosition(vs.width / 3 + 25, chestY);
     addChild(piece, 0, kGiftTag);
-    auto count =
-        AtlasLabel::create(":" + std::to_string(gift.count), "UI/font/font_moves&time.png", 31, 47, '0');
+    auto count = AtlasLabel::create(std::string(":").append(std::to_string(gift.count)),
+                                    "UI/font/font_moves&time.png", 31, 47, '0');
     count->setAnchorPoint({0.5f, 0.5f});
     count->setScale(0.8f);
     count->setPosition(vs.width * 0.125f, 0);

@@ -157,6 +157,11 @@ vimo_LevelLock* vimo_GuankaScene::getLevelLock(int level) const {
 }
 
 void vimo_GuankaScene::showGift(float) {
+    // Levels start at 1: a box for "level 0" would open a game built from the last level's leftovers.
+    if (UserData::sharedUserData()->currentLevel < 1) {
+        vimo_ConfigCsvData::isShowGiftLayer = false;
+        return;
+    }
     Scene* running = Director::instance().getRunningScene();
     if (!running) return;
     if (auto box = vimo_GiftBox::create()) running->addChild(box, kGiftZOrder, kGiftTag);
@@ -193,6 +198,9 @@ void vimo_GuankaScene::openFreeCoins() {
 
 void vimo_GuankaScene::backToMenu() {
     vimo_EarController::shareSoundController()->effectSound("btnClick");
+    // Leaving before the box of a retry or a next level has opened: that box goes with the map, or the
+    // next map would open it for the level the menu has just forgotten.
+    vimo_ConfigCsvData::isShowGiftLayer = false;
     RefPtr<vimo_GuankaScene> keep(this);
     Director::instance().replaceScene(vimo_EnterGameScene::scene(0), true);
     removeFromParent();

@@ -80,6 +80,7 @@ void vimo_LoadLayer::callVideo(float dt) {
 }
 
 bool vimo_LoadLayer::levelComesNext(int level, bool showGameOrLevel, bool showGiftLayer) {
+    if (level < 1) return false;  // no level to open: the map
     if (level >= 6) return showGameOrLevel;
     return showGameOrLevel || showGiftLayer;
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "level/vimo_StarScene.h"
+#include "platform/ScreenFit.h"
 #include "platform/StringUtil.h"
 #include "tutorial/UINameUtil.h"
 #include "tutorial/vimo_TutorialManager.h"
@@ -22,6 +23,10 @@ constexpr const char* kCoverImage = "UI/vimo_Tutorial/cover.png";
 constexpr const char* kArrowImage = "UI/vimo_Tutorial/arrow.png";
 constexpr const char* kFont = "UI/font/FRADM.ttf";
 constexpr float kArrowGap = 30;
+// The panel picture's rim, and the room its tap cue takes at the foot.
+constexpr float kTextInset = 22;
+constexpr float kCueRoom = 30;
+constexpr float kCueFontSize = 20;
 constexpr float kArrowBob = 10;
 constexpr float kArrowBobSeconds = 0.5f;
 
@@ -79,22 +84,24 @@ void vimo_GuideLayer::InitTutorialData(const rapidjson::Value& step) {
     box->setPreferredSize(
         {numberOf(size, "width") * visible.width / 720, numberOf(size, "height") * visible.height / 1280});
     box->setAnchorPoint({0.5f, 0.5f});
-    box->setPosition(numberOf(pos, "posX") * visible.width / 720,
-                     numberOf(pos, "posY") * visible.height / 1280);
+    // Kept over the same rows of the board whatever the screen's height (the board is pinned to the top).
+    box->setPosition(numberOf(pos, "posX") * visible.width / 720, ScreenFit::levelY(numberOf(pos, "posY")));
     box->setName("guidePanel");
     addChild(box.get(), kPanelZ);
     panel = box.get();
 
     const engine::Size p = box->getContentSize();
-    engine::RefPtr<engine::TextLabel> text =
-        engine::TextLabel::create(pages.empty() ? "" : pages.front(), kFont, numberOf(tap, "fontSize", 24),
-                                  {std::max(0.0f, p.width - 10), std::max(0.0f, p.height - 10)});
+    // The text keeps inside the panel's rim and above the tap cue at its foot.
+    engine::RefPtr<engine::TextLabel> text = engine::TextLabel::create(
+        pages.empty() ? "" : pages.front(), kFont, numberOf(tap, "fontSize", 24),
+        {std::max(0.0f, p.width - 2 * kTextInset), std::max(0.0f, p.height - 2 * kTextInset - kCueRoom)});
     const rapidjson::Value* color = tap ? member(*tap, "textColor") : nullptr;
     text->setTextColor({channelOf(color, "R"), channelOf(color, "G"), channelOf(color, "B"), 255});
     text->setAnchorPoint({0.5f, 0.5f});
-    text->setPosition(p.width / 2, p.height / 2);
+    text->setPosition(p.width / 2, p.height / 2 + kCueRoom / 2);
     box->addChild(text.get());
     label = text.get();
+    addTapCue(box.get(), text->getTextColor());
 
     engine::RefPtr<engine::RenderTexture> dark =
         engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
@@ -104,6 +111,21 @@ void vimo_GuideLayer::InitTutorialData(const rapidjson::Value& step) {
 
     if (tap) addAreas(*tap);
     setHightLightRect();
+}
+
+// A small "Tap to go on" at the panel's foot, breathing, so the player knows the page waits for a tap.
+void vimo_GuideLayer::addTapCue(engine::Node* box, engine::Color4B colour) {
+    const engine::Size p = box->getContentSize();
+    engine::RefPtr<engine::TextLabel> cue = engine::TextLabel::create("Tap to go on", kFont, kCueFontSize);
+    cue->setName("tapCue");
+    cue->setTextColor(colour);
+    cue->setAnchorPoint({0.5f, 0.5f});
+    cue->setPosition(p.width / 2, kTextInset + kCueRoom / 2 - 6);
+    cue->setOpacity(200);
+    box->addChild(cue.get());
+    auto dim = engine::FadeTo::create(0.7f, 90);
+    auto light = engine::FadeTo::create(0.7f, 220);
+    cue->runAction(engine::RepeatForever::create(engine::Sequence::create({dim, light}).get()).get());
 }
 
 void vimo_GuideLayer::addAreas(const rapidjson::Value& tap) {

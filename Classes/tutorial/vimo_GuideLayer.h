@@ -40,6 +40,7 @@ public:
     engine::RenderTexture* getDarkness() const { return darkness; }
 
 private:
+    void addTapCue(engine::Node* box, engine::Color4B colour);
     vimo_GuideLayer() = default;
     void addAreas(const rapidjson::Value& tap);
     void setHightLightRect();

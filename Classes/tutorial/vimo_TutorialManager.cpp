@@ -21,6 +21,7 @@
 #include "engine/scene/TextLabel.h"
 #include "engine/storage/Files.h"
 #include "level/vimo_StarScene.h"
+#include "platform/ScreenFit.h"
 #include "platform/UIUtil.h"
 #include "platform/vimo_EarController.h"
 #include "tutorial/UINameUtil.h"
@@ -156,8 +157,34 @@ void vimo_TutorialManager::InitTutorialData(int level) {
     char name[64];
     std::snprintf(name, sizeof name, "vimo_GameJSON/tutorial_%04d.json", level);
     // A broken script plays no step; the pause stays blocked for the level, as for any tutorial level.
-    if (!parseFile(name, stepDocument))
+    std::string reason;
+    if (!parseFile(name, stepDocument)) {
         LOG_ONCE(engine::LogLevel::Error, "%s: missing or not a JSON object, the tutorial has no step", name);
+    } else if (!scriptNumbersInBounds(stepDocument, reason)) {
+        LOG_ONCE(engine::LogLevel::Error, "%s: %s, the tutorial has no step", name, reason.c_str());
+        stepDocument.SetObject();
+    }
+}
+
+// A hint picture is a little board of so many rows and columns; its cells are numbered row by column.
+bool vimo_TutorialManager::scriptNumbersInBounds(const rapidjson::Value& script, std::string& reason) {
+    const rapidjson::Value* steps = member(script, "steps");
+    if (!steps || !steps->IsArray()) return true;
+    for (rapidjson::SizeType i = 0; i < steps->Size(); ++i) {
+        const rapidjson::Value* hint = member((*steps)[i], "hintOverlay");
+        const rapidjson::Value* pic = hint ? member(*hint, "picInfo") : nullptr;
+        if (!pic || !pic->IsObject()) continue;
+        for (const char* count : {"lhengCnt", "lshuCnt", "rhengCnt", "rshuCnt"}) {
+            const rapidjson::Value* v = member(*pic, count);
+            if (!v) continue;
+            if (!v->IsInt() || v->GetInt() < 1 || v->GetInt() > kMaxPictureSide) {
+                reason =
+                    engine::format("step %u: \"%s\" is not a count of 1..%d", i + 1, count, kMaxPictureSide);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void vimo_TutorialManager::startTutorial() {
@@ -341,7 +368,8 @@ void vimo_TutorialManager::doHideOverLay(const rapidjson::Value& step) {
     const rapidjson::Value* pos = member(*hint, "panelPos");
     const float posX = pos ? numberOf(*pos, "posX") : 0;
     const float posY = pos ? numberOf(*pos, "posY") : 0;
-    panel->setPosition(posX * visible.width / 720, posY * visible.height / 1280);
+    // Kept over the same rows of the board whatever the screen's height (the board is pinned to the top).
+    panel->setPosition(posX * visible.width / 720, ScreenFit::levelY(posY));
     panel->setName("tutorialPanel");
     overlayLayer->addChild(panel.get(), 0, kHintPanelTag);
 
@@ -366,8 +394,8 @@ void vimo_TutorialManager::showTutorialPic(engine::Node* panel, const rapidjson:
     const std::string boxUrl = stringOf(styleDocument, "boxUrl");
 
     auto makeBox = [&](const char* side, const char* rowsKey, const char* colsKey, engine::Vec2 anchor) {
-        const int rows = std::max(1, intOf(*pic, rowsKey, 1));
-        const int cols = std::max(1, intOf(*pic, colsKey, 1));
+        const int rows = std::clamp(intOf(*pic, rowsKey, 1), 1, kMaxPictureSide);
+        const int cols = std::clamp(intOf(*pic, colsKey, 1), 1, kMaxPictureSide);
         engine::RefPtr<engine::NineSlice> box = engine::NineSlice::create(boxUrl);
         box->setPreferredSize({h * cols / rows, h});
         box->setAnchorPoint(anchor);
@@ -432,11 +460,12 @@ engine::RefPtr<engine::Node> vimo_TutorialManager::initTutorialPic(const rapidjs
         const rapidjson::Value* lines = member(grid, layer);
         if (!lines || !lines->IsArray()) return;
         const int n = static_cast<int>(lines->Size());
-        for (int i = 0; i < n; ++i) {
+        // Only the picture's own cells are drawn: lines and letters beyond its counts are left out.
+        for (int i = 0; i < std::min(n, rows); ++i) {
             const auto& line = (*lines)[static_cast<rapidjson::SizeType>(i)];
             if (!line.IsString()) continue;
             const std::string text = line.GetString();
-            for (int k = 0; k < static_cast<int>(text.size()); ++k) fn(i, k, n, text[k]);
+            for (int k = 0; k < std::min(static_cast<int>(text.size()), cols); ++k) fn(i, k, n, text[k]);
         }
     };
 

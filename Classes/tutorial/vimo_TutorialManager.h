@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -33,6 +34,11 @@ public:
     static constexpr int kShownOverlayZ = 20002;
     static constexpr int kRestingPieceZ = 1000;
     static constexpr int kRestingOverlayZ = 2000;
+
+    // A hint picture holds at most this many rows and columns, as the board does.
+    static constexpr int kMaxPictureSide = 9;
+    // False, with the reason, when a script's counts leave these bounds; such a script plays no step.
+    static bool scriptNumbersInBounds(const rapidjson::Value& script, std::string& reason);
 
     static vimo_TutorialManager* getInstance();
     // Ends the singleton (application exit, tests); the next getInstance() reads the index again.

@@ -8,9 +8,15 @@ namespace {
 std::atomic<int64_t> gLiveObjects{0};
 }
 
-Ref::LiveCounter::LiveCounter() { ++gLiveObjects; }
-Ref::LiveCounter::~LiveCounter() { --gLiveObjects; }
+Ref::LiveCounter::LiveCounter() {
+    ++gLiveObjects;
+}
+Ref::LiveCounter::~LiveCounter() {
+    --gLiveObjects;
+}
 
-int64_t Ref::liveObjects() { return gLiveObjects.load(); }
+int64_t Ref::liveObjects() {
+    return gLiveObjects.load();
+}
 
 }  // namespace engine

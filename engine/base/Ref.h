@@ -16,7 +16,8 @@ public:
 
     void retain() { ++refCount_; }
     void release() {
-        assert(refCount_ > 0 && "release() on an object with no references left: a RefPtr was copied wrongly?");
+        assert(refCount_ > 0 &&
+               "release() on an object with no references left: a RefPtr was copied wrongly?");
         if (--refCount_ == 0) delete this;
     }
     int32_t referenceCount() const { return refCount_; }

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/DefaultScriptHost.h"
+#include "engine/platform/ErrorQuote.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/runtime/Director.h"
@@ -72,6 +74,19 @@ struct Script {
     std::unique_ptr<ScriptRunner> runner;
 };
 
+// A script is a regular file or a pipe: a folder reads as nothing, and a device may never end.
+bool scriptIsReadable(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read the script " + quoteForError(path) + ": no such file";
+        return false;
+    }
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    error = "the script " + quoteForError(path) + " is " + (S_ISDIR(st.st_mode) ? "a folder" : "a device") +
+            ", not a file, a pipe or -";
+    return false;
+}
+
 // Opens --script: a file is checked whole before anything runs; "-" is read as it arrives.
 bool openScript(const CommandLineOptions& o, ScriptHost& host, Script& s, std::string& error) {
     if (o.script.empty()) return true;
@@ -80,6 +95,7 @@ bool openScript(const CommandLineOptions& o, ScriptHost& host, Script& s, std::s
         s.runner->streamFrom(std::cin);
         return true;
     }
+    if (!scriptIsReadable(o.script, error)) return false;
     s.file.open(o.script, std::ios::binary);
     if (!s.file) {
         error = "cannot read the script '" + o.script + "'";
@@ -144,8 +160,10 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
         last = now;
         if (d.drawFrame(float(dt))) platform.present();
-        // A script drives the frames itself (and may be waiting for its next line): no sleeping then.
-        if (!runner) platform.sleepWhileIdle(clock.now() - last, o.speed);
+        // A script sleeps with the game only through its waits.
+        platform.sleepWhileIdle(
+            clock.now() - last, o.speed,
+            runner ? runner->secondsUntilNeeded() : std::numeric_limits<double>::infinity());
     }
     d.setClock(nullptr);
     away.detach();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/platform/ErrorQuote.h"
+
 namespace engine {
 
 namespace {
@@ -37,7 +39,9 @@ bool parseSpeed(const std::string& s, double& out) {
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1000) return false;
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < CommandLine::kMinSpeed ||
+        v > CommandLine::kMaxSpeed)
+        return false;
     out = v;
     return true;
 }
@@ -46,7 +50,7 @@ bool parseSpeed(const std::string& s, double& out) {
 
 const char* CommandLine::usage() {
     return "usage: vimo [--assets DIR] [--data-dir DIR] [--window WxH] [--headless] [--render] [--seed N]\n"
-           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate]\n";
+           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate] [--edit N]\n";
 }
 
 bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o, std::string& error) {
@@ -64,7 +68,7 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o
         }
         auto flag = [&](bool& target) {
             if (inlineValue) {
-                error = "option " + arg + " takes no value";
+                error = "option " + quoteForError(arg) + " takes no value";
                 return false;
             }
             target = true;
@@ -80,7 +84,7 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o
             return true;
         };
         auto bad = [&](const char* expected) {
-            error = "bad value '" + value + "' for " + arg + ": expected " + expected;
+            error = "bad value " + quoteForError(value) + " for " + arg + ": expected " + expected;
             return false;
         };
 
@@ -107,18 +111,21 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o
         } else if (arg == "--level") {
             if (!needValue()) return false;
             if (!parseIntIn(value, 1, 100000, o.level)) return bad("a level number from 1");
+        } else if (arg == "--edit") {
+            if (!needValue()) return false;
+            if (!parseIntIn(value, 1, 100000, o.edit)) return bad("a level number from 1");
         } else if (arg == "--fps") {
             if (!needValue()) return false;
             if (!parseIntIn(value, 1, 1000, o.fps)) return bad("frames per second from 1 to 1000");
         } else if (arg == "--speed") {
             if (!needValue()) return false;
-            if (!parseSpeed(value, o.speed)) return bad("a factor above 0 and at most 1000");
+            if (!parseSpeed(value, o.speed)) return bad("a factor from 0.01 to 100");
             o.speedGiven = true;
         } else if (arg.rfind("-", 0) == 0) {
-            error = "unknown option " + arg + " (vimo --help lists the options)";
+            error = "unknown option " + quoteForError(arg) + " (vimo --help lists the options)";
             return false;
         } else {
-            error = "unexpected argument '" + arg + "' (vimo --help lists the options)";
+            error = "unexpected argument " + quoteForError(arg) + " (vimo --help lists the options)";
             return false;
         }
     }

@@ -6,7 +6,7 @@ namespace engine {
 
 // What the vimo command line asked for:
 //   vimo [--assets DIR] [--data-dir DIR] [--window WxH] [--headless] [--render] [--seed N] [--level N]
-//        [--script FILE|-] [--fps N] [--speed X] [--validate]
+//        [--script FILE|-] [--fps N] [--speed X] [--validate] [--edit N]
 struct CommandLineOptions {
     std::string assets;   // empty: found beside the executable or in the source tree
     std::string dataDir;  // empty: defaultDataDir()
@@ -17,6 +17,7 @@ struct CommandLineOptions {
     bool hasSeed = false;
     long seed = 0;
     int level = 0;       // 0: start at the main menu
+    int edit = 0;        // > 0: open the level editor on that level (a new one when it has no file)
     std::string script;  // empty: none; "-": standard input
     int fps = 60;
     double speed = 1.0;
@@ -31,6 +32,9 @@ public:
     // says what was wrong and what is expected; options may then be partly filled.
     static bool parse(int argc, const char* const* argv, CommandLineOptions& options, std::string& error);
     static const char* usage();
+    // --speed: game time per real second, beyond which pacing means nothing or sleeps for ever.
+    static constexpr double kMinSpeed = 0.01;
+    static constexpr double kMaxSpeed = 100;
 };
 
 }  // namespace engine

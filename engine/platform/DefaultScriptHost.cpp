@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/platform/ErrorQuote.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -92,7 +93,7 @@ bool DefaultScriptHost::screenshotThroughRenderer(const std::string& path, std::
         return false;
     }
     if (!r->screenshot(path)) {
-        error = "screenshot could not be written to " + path;
+        error = "screenshot could not be written to " + quoteForError(path);
         return false;
     }
     return true;
@@ -204,7 +205,7 @@ bool DefaultScriptHost::cellCentre(int, int, Vec2&, std::string& error) {
 }
 
 bool DefaultScriptHost::widgetCentre(const std::string& name, Vec2&, std::string& error) {
-    error = "no visible widget named '" + name + "' on the top-most screen";
+    error = "no visible widget named " + quoteForError(name) + " on the top-most screen";
     return false;
 }
 

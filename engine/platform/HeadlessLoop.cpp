@@ -1,5 +1,6 @@
 #include "engine/platform/HeadlessLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -38,9 +39,13 @@ void HeadlessLoop::step() {
     if (pacing_ > 0) pace();
 }
 
+// Sleeps until real time catches up with game time at the pacing factor. One frame never sleeps longer
+// than two seconds: a frame at the slowest speed takes 1/60 s / 0.01, and two seconds convert safely to
+// the clock's integer ticks whatever the factor.
 void HeadlessLoop::pace() {
-    double due = clock_.now() / pacing_;
-    double ahead = due - real_.now();
+    if (!(pacing_ > 0)) return;
+    const double due = clock_.now() / pacing_;
+    const double ahead = std::min(due - real_.now(), kMaxSleepSeconds);
     if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
 }
 

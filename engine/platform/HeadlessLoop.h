@@ -29,6 +29,7 @@ public:
     uint64_t framesRun() const { return frames_; }
 
 private:
+    static constexpr double kMaxSleepSeconds = 2.0;
     void pace();
     VirtualClock clock_;
     RealClock real_;

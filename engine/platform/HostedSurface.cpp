@@ -88,11 +88,17 @@ void HostedSurface::touch(TouchPhase phase, float xPixel, float yPixel) {
     Director& d = Director::instance();
     const Vec2 world = d.pixelToWorld({xPixel, yPixel});
     switch (phase) {
-        case TouchPhase::Began: d.queueTouchBegan(world); break;
-        case TouchPhase::Moved: d.queueTouchMoved(world); break;
+        case TouchPhase::Began:
+            d.queueTouchBegan(world);
+            break;
+        case TouchPhase::Moved:
+            d.queueTouchMoved(world);
+            break;
         // The game has no use for a cancelled touch that differs from a release where it was lost.
         case TouchPhase::Ended:
-        case TouchPhase::Cancelled: d.queueTouchEnded(world); break;
+        case TouchPhase::Cancelled:
+            d.queueTouchEnded(world);
+            break;
     }
 }
 

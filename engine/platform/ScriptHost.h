@@ -40,6 +40,9 @@ public:
     virtual bool widgetCentre(const std::string& name, Vec2& centre, std::string& error) = 0;
     // Saves the last drawn frame as PNG; false with a reason (no renderer, write failed).
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    // Members that a tool adds after the others (the level editor's "editor"), keys included; none by
+    // default.
+    virtual void writeExtraMembers(JsonWriter& w) { (void)w; }
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/ErrorQuote.h"
 #include "engine/platform/ScriptHost.h"
 #include "engine/runtime/Director.h"
 
@@ -58,22 +60,22 @@ bool ScriptRunner::parseLine(const std::string& raw, int lineNo, Command& c, boo
     size_t args = w.size() - 1;
     auto arity = [&](size_t lo, size_t hi, const char* form) {
         if (args >= lo && args <= hi) return true;
-        error = "'" + cmd + "' takes " + form;
+        error = quoteForError(cmd) + " takes " + form;
         return false;
     };
     if (cmd == "wait") {
         c.kind = Kind::Wait;
         if (!arity(1, 1, "one number of seconds")) return false;
-        if (!toNumber(w[1], c.seconds) || c.seconds < 0) {
-            error = "bad number of seconds '" + w[1] + "'";
+        if (!toNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds) {
+            error = "bad number of seconds " + quoteForError(w[1]) + " (0 to 3600)";
             return false;
         }
     } else if (cmd == "idle") {
         c.kind = Kind::Idle;
         if (!arity(0, 1, "at most one number of seconds")) return false;
         c.seconds = kDefaultIdleSeconds;
-        if (args == 1 && (!toNumber(w[1], c.seconds) || c.seconds <= 0)) {
-            error = "bad number of seconds '" + w[1] + "'";
+        if (args == 1 && (!toNumber(w[1], c.seconds) || c.seconds <= 0 || c.seconds > kMaxSeconds)) {
+            error = "bad number of seconds " + quoteForError(w[1]) + " (above 0, at most 3600)";
             return false;
         }
     } else if (cmd == "swap") {
@@ -94,7 +96,7 @@ bool ScriptRunner::parseLine(const std::string& raw, int lineNo, Command& c, boo
         else if (w[1] == "up")
             c.touchPhase = 2;
         else {
-            error = "touch phase '" + w[1] + "' is not down, move or up";
+            error = "touch phase " + quoteForError(w[1]) + " is not down, move or up";
             return false;
         }
         double x = 0, y = 0;
@@ -120,7 +122,7 @@ bool ScriptRunner::parseLine(const std::string& raw, int lineNo, Command& c, boo
         c.kind = Kind::KeyBack;
         if (!arity(1, 1, "one key name (back)")) return false;
         if (w[1] != "back") {
-            error = "unknown key '" + w[1] + "' (only back)";
+            error = "unknown key " + quoteForError(w[1]) + " (only back)";
             return false;
         }
     } else if (cmd == "dump" || cmd == "screenshot") {
@@ -135,17 +137,36 @@ bool ScriptRunner::parseLine(const std::string& raw, int lineNo, Command& c, boo
         c.kind = Kind::Quit;
         if (!arity(0, 0, "no arguments")) return false;
     } else {
-        error = "unknown command '" + cmd + "'";
+        error = "unknown command " + quoteForError(cmd);
         return false;
     }
     return true;
 }
 
+// One line of a script, read as it arrives; a line longer than the bound stops the reading there, so
+// that an endless line (a device, a runaway pipe) costs no more than the bound.
+ScriptRunner::LineRead ScriptRunner::readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(char(c));
+    }
+}
+
 bool ScriptRunner::loadAll(std::istream& in) {
     std::string line;
     int n = 0;
-    while (std::getline(in, line)) {
+    for (LineRead r; (r = readLine(in, line)) != LineRead::End;) {
         ++n;
+        if (r == LineRead::TooLong) return fail(n, tooLongLine());
         Command c;
         bool empty = false;
         std::string error;
@@ -153,6 +174,10 @@ bool ScriptRunner::loadAll(std::istream& in) {
         if (!empty) commands_.push_back(c);
     }
     return true;
+}
+
+std::string ScriptRunner::tooLongLine() {
+    return "longer than " + std::to_string(kMaxLineBytes / 1024) + " KiB";
 }
 
 void ScriptRunner::streamFrom(std::istream& in) {
@@ -176,8 +201,9 @@ bool ScriptRunner::nextCommand(Command& c) {
     }
     if (!stream_) return false;
     std::string line;
-    while (std::getline(*stream_, line)) {
+    for (LineRead r; (r = readLine(*stream_, line)) != LineRead::End;) {
         ++streamLine_;
+        if (r == LineRead::TooLong) return fail(streamLine_, tooLongLine());
         bool empty = false;
         std::string error;
         if (!parseLine(line, streamLine_, c, empty, error)) return fail(streamLine_, error);
@@ -253,7 +279,8 @@ bool ScriptRunner::start(const Command& c) {
                 return true;
             }
             std::ofstream f(c.text, std::ios::binary | std::ios::trunc);
-            if (!(f << json << '\n')) return fail(c.line, "cannot write the dump to " + c.text);
+            if (!(f << json << '\n'))
+                return fail(c.line, "cannot write the dump to " + quoteForError(c.text));
             return true;
         }
         case Kind::Screenshot:
@@ -266,6 +293,11 @@ bool ScriptRunner::start(const Command& c) {
     }
     (void)d;
     return true;
+}
+
+double ScriptRunner::secondsUntilNeeded() const {
+    if (ended_ || !steps_.empty() || idling_ || !waiting_) return 0;
+    return std::max(0.0, waitUntil_ - kTimeTolerance - Director::instance().getTotalTime());
 }
 
 bool ScriptRunner::beforeFrame() {
@@ -326,6 +358,7 @@ std::string ScriptRunner::dumpJson() {
     host_.writeHost(w);
     w.Key("analytics");
     host_.writeAnalytics(w);
+    host_.writeExtraMembers(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }

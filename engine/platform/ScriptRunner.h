@@ -31,6 +31,9 @@ class ScriptRunner {
 public:
     // A script read whole from a file: every line is checked before anything runs.
     static constexpr double kDefaultIdleSeconds = 30.0;
+    // Bounds of a script: the longest wait or idle in game seconds, and the longest line in bytes.
+    static constexpr double kMaxSeconds = 3600.0;
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
 
     ScriptRunner(ScriptHost& host, std::ostream& dumpOut);
 
@@ -42,6 +45,9 @@ public:
     // Runs commands until one needs a frame to pass. True: draw one frame, then call again. False: the
     // script has ended (quit or end of input) or failed; see failed() and error().
     bool beforeFrame();
+    // Game seconds before the script needs its next frame: the rest of a `wait`, 0 for anything else.
+    // A window may sleep that long when the game has nothing to do either.
+    double secondsUntilNeeded() const;
 
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
@@ -67,6 +73,9 @@ private:
     bool nextCommand(Command& c);
     bool start(const Command& c);
     bool fail(int line, const std::string& reason);
+    enum class LineRead { Line, TooLong, End };
+    static LineRead readLine(std::istream& in, std::string& line);
+    static std::string tooLongLine();
     bool reached(double until) const;
     static constexpr double kTimeTolerance = 1e-4;
     void queueTap(Vec2 p);

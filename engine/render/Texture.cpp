@@ -24,6 +24,8 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uin
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4) t->opaque_ = t->pixels_[i] == 255;
     return t;
 }
 
@@ -34,11 +36,13 @@ void Texture::setPixelsNeeded(bool needed) {
 RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
     int w = 0, h = 0, channels = 0;
+    // A damaged header can claim a picture of gigabytes; devices draw at most 4096 pixels a side anyway.
+    constexpr int kMaxSide = 4096;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                               &channels) ||
+        w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return nullptr;
     if (!gPixelsNeeded) {
-        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
-                                   &channels) ||
-            w <= 0 || h <= 0)
-            return nullptr;
         auto t = RefPtr<Texture>::adopt(new Texture());
         t->width_ = w;
         t->height_ = h;

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawColor.h"
+#include "engine/render/FontCheck.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Files.h"
 
@@ -29,12 +30,13 @@ const Font* loadFont(const std::string& path) {
     auto font = std::make_unique<Font>();
     font->bytes = Files::instance().readAll(path);
     const auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
-    int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&font->info, data, offset)) {
+    // stb_truetype trusts what it reads, so a font it may not read never reaches it.
+    const std::string problem = font->bytes.empty() ? "the file is empty" : FontCheck::problemOf(font->bytes);
+    if (!problem.empty() || !stbtt_InitFont(&font->info, data, 0)) {
         // A missing file is already reported by Files.
         if (!font->bytes.empty() || Files::instance().exists(path))
-            LOG_ONCE(LogLevel::Error, "font %s: %s", path.c_str(),
-                     font->bytes.empty() ? "the file is empty" : "not a TrueType font");
+            LOG_ONCE(LogLevel::Error, "font %s: %s; its text is drawn without glyphs", path.c_str(),
+                     problem.empty() ? "not a TrueType font" : problem.c_str());
         font.reset();
     }
     return (fonts[path] = std::move(font)).get();
@@ -172,7 +174,14 @@ void TextLabel::rebuild() {
     texture_.reset();
     lines_ = 0;
     const Font* font = loadFont(fontPath_);
-    if (!font || fontSize_ <= 0) {
+    // Glyph bitmaps grow with the square of the size; beyond this a size is content gone wrong.
+    constexpr float kMaxFontSize = 512;
+    if (fontSize_ > kMaxFontSize || !(fontSize_ == fontSize_)) {
+        LOG_ONCE(LogLevel::Error, "text label \"%.40s\": font size %g is out of 0..%g", text_.c_str(),
+                 double(fontSize_), double(kMaxFontSize));
+        font = nullptr;
+    }
+    if (!font || !(fontSize_ > 0)) {
         setContentSize(box_);
         return;
     }

@@ -52,8 +52,12 @@ void Files::setAssetRoot(const std::string& dir) {
 }
 
 bool Files::findDefaultAssetRoot(const std::string& argv0) {
-    // assets/ beside the executable, or in a folder above it (the build folder lives in the source tree).
-    std::filesystem::path dir = executableDir(argv0);
+    // assets/ beside the executable, or in a folder above it (a build folder inside the source tree).
+    return findAssetRootFrom(executableDir(argv0));
+}
+
+bool Files::findAssetRootFrom(const std::string& start) {
+    std::filesystem::path dir = start;
     for (int up = 0; up < 8 && !dir.empty(); ++up) {
         auto candidate = dir / "assets";
         if (isDirectory(candidate.string())) {
@@ -79,6 +83,7 @@ std::string Files::fullPath(const std::string& relative) const {
 bool Files::exists(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return false;
+    if (overlay_ && overlay_(relative, nullptr)) return true;
     if (reader_) return reader_(relative, nullptr);
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -87,6 +92,7 @@ bool Files::exists(const std::string& relative) const {
 std::string Files::readAll(const std::string& relative) const {
     std::string p = fullPath(relative);
     if (p.empty()) return "";
+    if (std::string bytes; overlay_ && overlay_(relative, &bytes)) return bytes;
     if (reader_) {
         std::string bytes;
         if (!reader_(relative, &bytes))

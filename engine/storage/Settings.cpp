@@ -172,6 +172,13 @@ bool Settings::load() {
     return true;
 }
 
+bool Settings::readText(const std::string& content, std::string& reason) {
+    values_.clear();
+    if (parse(content, reason)) return true;
+    values_.clear();
+    return false;
+}
+
 bool Settings::parse(const std::string& content, std::string& reason) {
     std::istringstream lines(content);
     std::string line;

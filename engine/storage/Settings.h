@@ -65,6 +65,10 @@ public:
         std::string text;  // "1"/"0" for booleans, decimal for integers
     };
     const std::map<std::string, Value>& all() const { return values_; }
+    // The file's text format apart from the disk: reads a file's content as the store (false, with the
+    // reason, leaves the store empty as a corrupt file does), and the content flush would write.
+    bool readText(const std::string& content, std::string& reason);
+    std::string fileText() const { return serialize(); }
 
 private:
     bool load();

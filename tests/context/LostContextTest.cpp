@@ -69,7 +69,8 @@ protected:
     void SetUp() override {
         Director::reset();
         surface_ = engine::SdlPlatform::createOffscreen(720, 1280);
-        if (!surface_) GTEST_SKIP() << "no OpenGL ES 2 offscreen context (SDL offscreen driver with Mesa EGL)";
+        if (!surface_)
+            GTEST_SKIP() << "no OpenGL ES 2 offscreen context (SDL offscreen driver with Mesa EGL)";
         pinGlDriver();
         engine::TextureCache::instance().removeAll();
         engine::Files::instance().setAssetRoot(VIMO_ASSETS);
@@ -77,8 +78,8 @@ protected:
         engine::Settings::instance().clear();
         UserData::WriteFirstRunDefaults();
         vimo_AppDelegate::loadKindTables();
-        engine::NotificationCenter::instance().addObserver(
-            this, engine::HostedSurface::kForegroundEvent, [this](engine::Ref*) { ++foregroundPosts_; });
+        engine::NotificationCenter::instance().addObserver(this, engine::HostedSurface::kForegroundEvent,
+                                                           [this](engine::Ref*) { ++foregroundPosts_; });
     }
 
     void TearDown() override {

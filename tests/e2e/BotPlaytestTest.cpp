@@ -57,9 +57,9 @@ fs::path writeDump(const std::string& name, const std::vector<std::vector<Cell>>
         std::string c, p, o;
         for (size_t k = 0; k < rows[r].size(); ++k) {
             const char* sep = k ? "," : "";
-            c += sep + quoted(rows[r][k].cell);
-            p += sep + quoted(rows[r][k].piece);
-            o += sep + quoted(rows[r][k].overlay);
+            c.append(sep).append(quoted(rows[r][k].cell));
+            p.append(sep).append(quoted(rows[r][k].piece));
+            o.append(sep).append(quoted(rows[r][k].overlay));
         }
         const char* sep = r ? "," : "";
         cells += std::string(sep) + "[" + c + "]";

@@ -3,6 +3,7 @@
 // A running game process driven command by command through `--script -`, for scripted sessions of
 // levels: each dump is read back as a JSON document.
 
+#include <poll.h>
 #include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -114,13 +115,25 @@ public:
         return doc;
     }
 
-    // Sends `quit` and answers the exit status (-1 when it did not exit normally).
+    // Sends `quit` and answers the exit status (-1 when it did not exit normally, or not within the
+    // reply wait: a game that hangs on quit is killed and fails the test instead of hanging it).
     int quit() {
         send("quit");
         if (toGame_) fclose(toGame_);
         toGame_ = nullptr;
         int status = 0;
-        waitpid(pid_, &status, 0);
+        pid_t done = 0;
+        for (int waited = 0; waited < kReplyWaitMs && (done = waitpid(pid_, &status, WNOHANG)) == 0;
+             waited += 10) {
+            usleep(10 * 1000);
+        }
+        if (done == 0) {
+            fprintf(stderr, "the game did not exit within %d ms of quit; killed\n", kReplyWaitMs);
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return -1;
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -133,16 +146,36 @@ public:
     }
 
 private:
+    // One line of the game's answer; false at the end of its output or when no byte comes within the
+    // reply wait (a game stuck in a loop fails the test rather than hanging it).
     bool readLine(std::string& line) {
         line.clear();
         if (!fromGame_) return false;
-        int c;
-        while ((c = fgetc(fromGame_)) != EOF) {
-            if (c == '\n') return true;
-            line.push_back(static_cast<char>(c));
+        for (;;) {
+            if (size_t end = pending_.find('\n'); end != std::string::npos) {
+                line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return true;
+            }
+            pollfd ready{fileno(fromGame_), POLLIN, 0};
+            if (poll(&ready, 1, kReplyWaitMs) <= 0) {
+                fprintf(stderr, "the game sent no answer within %d ms\n", kReplyWaitMs);
+                return false;
+            }
+            char buffer[4096];
+            ssize_t n = read(fileno(fromGame_), buffer, sizeof buffer);
+            if (n <= 0) {
+                line.swap(pending_);
+                pending_.clear();
+                return !line.empty();
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
         }
-        return !line.empty();
     }
+
+    // Generous even for a sanitizer build on a busy machine: the longest answer is a dump after a step.
+    static constexpr int kReplyWaitMs = 60 * 1000;
+    std::string pending_;
 
     pid_t pid_ = -1;
     FILE* toGame_ = nullptr;

@@ -42,7 +42,11 @@ std::string gapOf(const rapidjson::Document& d) {
             if (!pieces[r][c].IsNull())
                 pieceAbove = true;
             else if (pieceAbove)
-                return "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+                return std::string("(")
+                    .append(std::to_string(r))
+                    .append(",")
+                    .append(std::to_string(c))
+                    .append(")");
         }
     }
     return "";

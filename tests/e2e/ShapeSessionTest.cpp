@@ -129,8 +129,9 @@ TEST_P(ShapeSession, EveryScreenFitsTheVisibleAreaAndKeepsItsPartsApart) {
             EXPECT_GE(l.board.x, -kSlack);
             EXPECT_LE(l.board.right(), l.visible.w + kSlack);
             for (const Box& b : l.widgets)
-                if (isAroundTheBoard(b.name))
+                if (isAroundTheBoard(b.name)) {
                     EXPECT_FALSE(overlap(b, l.board)) << b.name << " covers the board";
+                }
         }
         for (const auto& name : screen.centred) {
             const Box* b = l.find(name);
@@ -145,8 +146,9 @@ TEST_P(ShapeSession, EveryScreenFitsTheVisibleAreaAndKeepsItsPartsApart) {
         for (size_t i = 0; i < l.widgets.size(); ++i)
             for (size_t j = i + 1; j < l.widgets.size(); ++j) {
                 const Box &a = l.widgets[i], &b = l.widgets[j];
-                if (isButton(a.name) && isButton(b.name))
+                if (isButton(a.name) && isButton(b.name)) {
                     EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name << " overlap";
+                }
             }
         EXPECT_EQ(game.quit(), 0) << game.errors();
     }

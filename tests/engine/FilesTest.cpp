@@ -96,13 +96,31 @@ TEST_F(FilesTest, APackageReaderAnswersInsteadOfTheFolder) {
     EXPECT_EQ(f.readAll("vimo_GameCSV/vimo_Grid.csv"), std::string("a,b\n\0\xff", 6)) << "the folder again";
 }
 
+// Where a build folder may sit: beside assets/ or a few folders below the source tree. A build folder
+// outside the source tree finds none by itself (then --assets or the built-in source path serves).
 TEST_F(FilesTest, DefaultRootIsFoundBesideOrAboveTheExecutable) {
+    struct Case {
+        const char* assets;  // where assets/ is made, under the scratch folder ("" for nowhere)
+        const char* exeDir;  // where the executable lives, under the scratch folder
+        bool found;
+    };
+    const Case cases[] = {
+        {"tree", "tree", true},
+        {"tree", "tree/build/release", true},
+        {"tree", "tree/a/b/c/d/e/f/g", true},
+        {"", "outside/build", false},
+    };
     Files& f = Files::instance();
-    f.setAssetRoot("");
-    // The test binary lives in the build tree, which sits inside the source tree that holds assets/.
-    ASSERT_TRUE(f.findDefaultAssetRoot("engine_tests"));
-    EXPECT_TRUE(fs::is_directory(f.assetRoot()));
-    EXPECT_EQ(fs::path(f.assetRoot()).filename(), "assets");
+    for (const Case& c : cases) {
+        const fs::path scratch = root / "layouts" / c.exeDir;
+        fs::create_directories(scratch);
+        if (*c.assets) fs::create_directories(root / "layouts" / c.assets / "assets");
+        f.setAssetRoot("");
+        EXPECT_EQ(f.findAssetRootFrom(scratch.string()), c.found) << c.exeDir;
+        if (c.found) {
+            EXPECT_EQ(fs::path(f.assetRoot()), root / "layouts" / c.assets / "assets") << c.exeDir;
+        }
+    }
 }
 
 }  // namespace

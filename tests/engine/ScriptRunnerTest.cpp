@@ -148,7 +148,7 @@ TEST_F(ScriptRunnerTest, FailuresNameTheLineAndStopTheScript) {
     EXPECT_FALSE(run("screenshot /tmp/never.png\n"));
     EXPECT_NE(runner->error().find("--render"), std::string::npos);
     EXPECT_FALSE(run("dump /nonexistent-folder/x.json\n"));
-    EXPECT_EQ(runner->error(), "line 1: cannot write the dump to /nonexistent-folder/x.json");
+    EXPECT_EQ(runner->error(), "line 1: cannot write the dump to '/nonexistent-folder/x.json'");
 }
 
 TEST_F(ScriptRunnerTest, DefaultHostDumpsTheEmptyMenuAndEverySetting) {

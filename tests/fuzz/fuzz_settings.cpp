@@ -1,36 +1,30 @@
-// The settings file on arbitrary bytes: the store opens whatever it finds, and what it kept survives a
-// write and a second open unchanged.
-#include <unistd.h>
-
+// The settings file format on arbitrary bytes, apart from the disk: whatever the reader keeps is written
+// back by the writer into a text that reads back to the very same store, and writes the same again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vimo_fuzz_settings_" + std::to_string(::getpid()));
     static const bool ready = [] {
         engine::Log::setLevel(engine::LogLevel::Off);
+        engine::Settings::instance().openInMemory();
         return true;
     }();
     (void)ready;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "settings.txt", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
-
     engine::Settings& store = engine::Settings::instance();
-    store.open(dir.string());
+    std::string reason;
+    if (!store.readText(std::string(reinterpret_cast<const char*>(data), size), reason)) {
+        if (!store.all().empty() || reason.empty()) std::abort();  // a refused file leaves an empty store
+        return 0;
+    }
     const auto kept = store.all();
-    store.setInt("fuzz_marker", 1);
-    store.flush();
-    store.open(dir.string());
-    auto reread = store.all();
-    reread.erase("fuzz_marker");
+    const std::string text = store.fileText();
+    if (!store.readText(text, reason) || store.fileText() != text) std::abort();
+    const auto& reread = store.all();
     if (reread.size() != kept.size()) std::abort();
     for (const auto& [key, value] : kept) {
         auto it = reread.find(key);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/game/DataFixture.h"
 
 namespace {
@@ -168,6 +171,11 @@ TEST_F(LevelData, ANineByNineBoardNeedsEightyOneCodesInEachGrid) {
     EXPECT_EQ(level()->pieceCodes.size(), 81u);
 }
 
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(VIMO_TEST_DATA) + "/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 struct BadLevel {
     const char* name;
     std::string content;
@@ -224,6 +232,25 @@ std::vector<BadLevel> badLevels() {
          with([](LevelText& t) { t.mastery = R"("levelMasteryScore1": 100, "levelMasteryScore2": 200)"; })},
         {"MasteryIsText", with([](LevelText& t) {
              t.mastery = R"("levelMasteryScore1": 100, "levelMasteryScore2": 200, "levelMasteryScore3": "3")";
+         })},
+        // Numbers the game sums or adds to in int: beyond their bounds the file is malformed.
+        {"SpawnWeightsOverflowInt", readFixture("overflow/spawn_weight.json")},
+        {"ActionWeightBeyondAMillion", with([](LevelText& t) { t.actions = R"({"T": 1000001})"; })},
+        {"NegativeSpawnWeight", with([](LevelText& t) { t.spawn = R"({"A": -5, "B": 10})"; })},
+        {"SpawnWeightsSumBeyondInt", with([](LevelText& t) {
+             t.spawn = "{";
+             for (int i = 0; i < 2200; ++i) t.spawn += (i ? ",\"" : "\"") + std::to_string(i) + "\": 1000000";
+             t.spawn += "}";
+         })},
+        {"BudgetBeyondBounds", with([](LevelText& t) {
+             t.objective = R"({"levelTpye":1,"levelCondition":2147483647,"targetType":1,"target":5})";
+         })},
+        {"CollectCountBeyondBounds", with([](LevelText& t) {
+             t.objective = R"({"levelTpye":1,"levelCondition":9,"targetType":2,"target":{"A":2147483647}})";
+         })},
+        {"NegativeMastery", with([](LevelText& t) {
+             t.mastery =
+                 R"("levelMasteryScore1": -100, "levelMasteryScore2": 200, "levelMasteryScore3": 300)";
          })},
         {"DeepNesting", std::string(100000, '[') + std::string(100000, ']')},
         {"DeepNestingInsideTiles",

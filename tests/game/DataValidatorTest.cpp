@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "tests/game/DataFixture.h"
 
@@ -140,6 +141,7 @@ protected:
                       R"(]},"animations":[{"name":"Add"},{"name":"Remove"},{"name":"on"},{"name":"star"}]})");
         }
         for (const std::string& file : run(VIMO_BUILD_DIR "/vimo-validate --fixed-files")) write(file, "x");
+        write(kFont, shippedFont());
         write(kParticles, particles("pic.png"));
         write("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nhint1,Swap these\n");
         write(
@@ -163,6 +165,25 @@ protected:
                                                       rows + R"(,"hintOverlay":{"tutorialText":"hint1"}}]})");
     }
 
+    static constexpr const char* kFont = "UI/font/FRADM.ttf";
+    static std::string shippedFont() {
+        std::ifstream in(VIMO_ASSETS "/UI/font/FRADM.ttf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The shipped font with one byte of its glyph outlines flipped, as a bad copy leaves it.
+    static std::string flippedFont() {
+        std::string font = shippedFont();
+        font[font.size() / 4] ^= 0x10;
+        return font;
+    }
+    static std::string cutFont() {
+        std::ifstream in(VIMO_ASSETS "/../tests/engine/fonts/FRADM-cut.ttf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string fixture(const std::string& name) {
+        std::ifstream in(std::string(VIMO_TEST_DATA) + "/fixtures/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static constexpr const char* kParticles = "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist";
     static std::string particles(const std::string& picture) {
         return "<plist><dict>\n  <key>maxParticles</key>\n  <integer>20</integer>\n  "
@@ -210,6 +231,10 @@ struct Fault {
 
 class ValidatorFaults : public Validator, public ::testing::WithParamInterface<Fault> {
 public:
+    using Validator::cutFont;
+    using Validator::fixture;
+    using Validator::flippedFont;
+    using Validator::kFont;
     using Validator::kParticles;
     using Validator::particles;
     using Validator::writeLevel;
@@ -275,6 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
               v.put("vimo_GameCSV/vimo_Grid.csv",
                     "h\nX,vimo_cell,N,Y,N,N,N,ALL,,,,\nH,vimo_hole,Y,N,N,N,N,ALL,,,,\n"),
               "vimo_GameCSV/vimo_Grid.csv: the last row \"H\" is a hole kind"),
+        FAULT(
+            "ClearableCellWithoutSuccessor",
+            v.put("vimo_GameCSV/vimo_Grid.csv",
+                  "h\nG,vimo_cell,N,Y,Y,N,N,ALL,,,,\nX,vimo_cell,N,Y,N,N,N,ALL,,,,\n"),
+            "vimo_GameCSV/vimo_Grid.csv kind \"G\": can be cleared (column 4 \"Y\") but names no successor"),
+        FAULT("ClearableCellWithUnknownSuccessor",
+              v.put("vimo_GameCSV/vimo_Grid.csv",
+                    "h\nG,vimo_cell,N,Y,Y,Q,N,ALL,,,,\nX,vimo_cell,N,Y,N,N,N,ALL,,,,\n"),
+              "vimo_GameCSV/vimo_Grid.csv kind \"G\": column 5 names cell kind \"Q\""),
         FAULT("ShortGrid", v.writeLevel(R"([["A","A","B"]])", R"({"A":-1})", 1, 2, 3),
               "vimo_GuankaData/1.json: \"pieces\" holds 3 codes, the board needs 4"),
         FAULT("UnknownPieceKey", v.writeLevel(R"([["A","Q","B","A"]])", R"({"A":3})", 1, 2, 3),
@@ -307,6 +341,23 @@ INSTANTIATE_TEST_SUITE_P(
         FAULT("MissingParticlePicture", v.put(v.kParticles, v.particles("bubble.png")),
               "vimo_effect/vimo_jiashipaopao/jiashipaopao.plist: particle picture \"bubble.png\" does not "
               "exist"),
+        FAULT("CutFont", v.put(v.kFont, v.cutFont()),
+              "UI/font/FRADM.ttf: font: table 'cmap' lies outside the file"),
+        FAULT("FlippedFont", v.put(v.kFont, v.flippedFont()),
+              "UI/font/FRADM.ttf: font: table 'glyf' does not match its checksum"),
+        FAULT(
+            "SpawnWeightsOverflowInt",
+            v.put("vimo_GuankaData/1.json", v.fixture("overflow/spawn_weight.json")),
+            "vimo_GuankaData/1.json: weight 2147483647 of \"A\" in \"gemSpawnChance\" is out of 0..1000000"),
+        FAULT("TutorialPictureCountBeyondTheBoard",
+              v.put("vimo_GameJSON/tutorial_0001.json", v.fixture("overflow/tutorial_picture_count.json")),
+              "vimo_GameJSON/tutorial_0001.json: step 1: \"rshuCnt\" is not a count of 1..9"),
+        FAULT(
+            "NegativePrice",
+            v.put(
+                "vimo_GameCSV/vimo_config.csv",
+                "k,v,p\nchuizi,a,-2147483648\nchanzi,b,20\ndaodan,c,30\npingzi,d,40\nmax_level,1\nspeed,8\n"),
+            "vimo_GameCSV/vimo_config.csv: the price -2147483648 of prop 1 is out of 0..1000000"),
         FAULT("UnknownTextKey", v.put("vimo_GameCSV/vimo_Tutorial.csv", "key,text\nother,x\n"),
               "vimo_GameJSON/tutorial_0001.json: text key \"hint1\"")),
     [](const auto& info) { return std::string(info.param.name); });

@@ -122,7 +122,8 @@ TEST_F(GravityTest, DiagonalPassAlternatesItsDirection) {
         ASSERT_TRUE(settle());
         // Wait for the pass direction that this round checks: left to right first, then right to left.
         const int wanted = pass == 0 ? 1 : 0;
-        while (map_->getMoveLogic()->getLeftToRight() != wanted) frame();
+        ASSERT_TRUE(framesUntil([&] { return map_->getMoveLogic()->getLeftToRight() == wanted; }, 10.0f))
+            << "the fill pass never ran " << (wanted ? "left to right" : "right to left");
         vimo_Object* contested = at(1, 1);
         clearCell(2, 0);
         clearCell(2, 2);

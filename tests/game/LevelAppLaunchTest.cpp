@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadingRoute,
                                            RouteCase{8, false, true, false},
                                            RouteCase{6, false, false, false},
                                            RouteCase{5, false, false, false}, RouteCase{3, true, false, true},
-                                           RouteCase{5, false, true, true}, RouteCase{1, true, true, true}));
+                                           RouteCase{5, false, true, true}, RouteCase{1, true, true, true},
+                                           RouteCase{0, true, true, false}));
 
 TEST_F(AppLaunch, LoadingScreenReturnsToTheMapWhenNoLevelIsAsked) {
     UserData::sharedUserData()->currentLevel = 8;

@@ -273,5 +273,34 @@ TEST_F(LevelMap, BackKeyClosesTheGiftBoxFirstThenReturnsToTheMenu) {
     EXPECT_NE(menu(), nullptr);
 }
 
+// A retry of level 8 comes back to the map, which is left before its box has opened: the box belongs to
+// the level left behind, and no game of "level 0" may follow.
+TEST_F(LevelMap, LeavingBeforeTheGiftBoxOfARetryOpensForgetsTheBox) {
+    setUnlockLevel(10);
+    vimo_ConfigCsvData::isShowGiftLayer = true;
+    UserData::sharedUserData()->currentLevel = 8;
+    showMap();
+    seconds(0.1f);
+    engine::Director::instance().queueBackKey();
+    seconds(0.5f);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(UserData::sharedUserData()->currentLevel, 0);
+    EXPECT_FALSE(vimo_ConfigCsvData::isShowGiftLayer);
+    tapWidget("btn_play");
+    seconds(1.0f);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(giftBox(), nullptr) << "a box for level 0";
+    EXPECT_FALSE(onLoadingScreen());
+}
+
+TEST_F(LevelMap, NoGiftBoxOpensForLevelZero) {
+    vimo_ConfigCsvData::isShowGiftLayer = true;
+    UserData::sharedUserData()->currentLevel = 0;
+    showMap();
+    seconds(1.0f);
+    EXPECT_EQ(giftBox(), nullptr);
+    EXPECT_FALSE(vimo_ConfigCsvData::isShowGiftLayer);
+}
+
 }  // namespace
 }  // namespace menutest

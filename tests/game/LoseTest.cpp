@@ -161,6 +161,33 @@ TEST_F(LoseTest, UnratedPlayerWithoutVideoGetsTheRatePromptOnALaterLevel) {
     EXPECT_TRUE(Settings::instance().getBool("IS_FUHUO", false));
 }
 
+// A rating in revive mode revives a second after the press; the prompt answers nothing else meanwhile.
+TEST_F(LoseTest, RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* second;  // pressed 0.6 s after "btn_rate", past the press's half-second busy time
+    };
+    for (const Case& c : {Case{"rate then close", "btn_close"}, Case{"rate twice", "btn_rate"}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host(false, false);
+        loseLevel802();
+        ASSERT_NE(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+        tapWidget("btn_rate");
+        seconds(0.6f);
+        engine::Vec2 p;
+        if (vimo_ScriptGame::widgetCentre(c.second, p)) tapWidget(c.second);
+        seconds(1.5f);
+        EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+        EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kDefeateTag), nullptr) << "the revive was lost";
+        EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
+        EXPECT_EQ(layer_->getMovesLeft(), 3);
+        EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", -1), 12) << "one answer, one doubling";
+        EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
+        TearDown();
+    }
+}
+
 TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
     host(true, true);
     spendTheMove();

@@ -246,6 +246,15 @@ protected:
 
     void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 
+    // Runs frames until done() holds; false when it does not within maxSeconds, so that a fault in what
+    // the test waits for fails the test instead of hanging it.
+    template <typename Condition>
+    bool framesUntil(Condition done, float maxSeconds) {
+        const int limit = static_cast<int>(maxSeconds / kFrame);
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
+
     // Nothing moves or is being removed, no reshuffle runs, the swap mode takes a touch.
     bool isIdle() const {
         if (!map_) return false;
@@ -282,12 +291,12 @@ protected:
                 vimo_Object* p = at(r, c);
                 out << (p ? p->getKindKey() : std::string(".")) << (p && p->getIsMoveing() ? "m" : "")
                     << (p && p->getIsRemoveing() ? "r" : "") << (p && p->getIsNeedRemove() ? "n" : "")
-                    << (p && p->getActionByTag(100) ? "s" : "")
-                    << (p ? "/" + std::to_string(p->getRemoveCalls()) + "/" +
-                                std::to_string(p->getcaiqiuxiaochu()) + "/" +
-                                std::to_string(p->getNumberOfRunningActions()) + (p->getIsRmoved() ? "R" : "")
-                          : "")
-                    << "\t";
+                    << (p && p->getActionByTag(100) ? "s" : "");
+                if (p) {
+                    out << "/" << p->getRemoveCalls() << "/" << p->getcaiqiuxiaochu() << "/"
+                        << p->getNumberOfRunningActions() << (p->getIsRmoved() ? "R" : "");
+                }
+                out << "\t";
             }
             out << "\n";
         }

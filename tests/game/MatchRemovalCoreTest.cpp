@@ -1,6 +1,8 @@
 // The removal core: what a removal does to the neighbours, the overlay and the cell under the piece.
 // Every case makes the run (4,0) (4,1) (4,2) by moving the piece at (3,2) down, through the real board.
 
+#include <algorithm>
+
 #include "tests/game/MatchFixture.h"
 
 namespace {
@@ -236,4 +238,30 @@ TEST_F(MatchRemovalCoreTest, MarkedColourBallDoesNotFireWhenRemoved) {
     EXPECT_TRUE(ball->getIsRemoveing() || ball->getIsRmoved());
     EXPECT_EQ(count(drainSounds(), "caiqiu"), 0);
     for (auto& p : others) EXPECT_FALSE(p->getIsRemoveing()) << "no colour goes with the ball";
+}
+
+// A ground kind that names no successor (content the validator refuses) must not hold the board still
+// for ever: the plain cell takes its place and the content error is logged once.
+TEST_F(MatchRemovalCoreTest, ClearedGroundThatNamesNoSuccessorLeavesAPlainCell) {
+    write("vimo_GameCSV/vimo_Grid.csv",
+          "key,anim,hole,3,4,5,6,7,8,9,10,armature\n"
+          "O,vimo_hole,Y,N,N,N,N,ALL,,,,\n"
+          "G,vimo_ground1,N,Y,Y,N,ground.ExportJson,ALL,ground_break,,,vimo_ground1\n"
+          "X,vimo_plain,N,Y,N,N,N,ALL,,,,\n");
+    Level level;
+    level.pieces = boardWith('A', 'D');
+    level.tiles = {"XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", "GGXXXX"};
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
+    build(level);
+    ASSERT_TRUE(settle());
+    swap(3, 2, 4, 2);
+    ASSERT_TRUE(settle(5.0f)) << "a cleared layer left its cell clearing for ever";
+    for (int c : {0, 1}) {
+        ASSERT_NE(map_->getGrid(4, c), nullptr);
+        EXPECT_EQ(map_->getGrid(4, c)->getKind()[0], "X") << c;
+    }
+    EXPECT_EQ(
+        std::count_if(log_.begin(), log_.end(),
+                      [](const std::string& l) { return l.find("names no successor") != std::string::npos; }),
+        1);
 }

@@ -133,7 +133,9 @@ TEST_F(PauseTest, SlidersRestOnlyAtOnOrOffAndSwitchTheStoredValues) {
         EXPECT_EQ(slider->getPercent(), c.rests) << (c.music ? "music " : "effects ") << c.to;
         const UserData* user = UserData::sharedUserData();
         EXPECT_EQ(c.music ? user->GetIsMusicOn() : user->GetIsSoundOn(), c.on) << c.to;
-        if (c.music) EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.on) << c.to;
+        if (c.music) {
+            EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.on) << c.to;
+        }
     }
 }
 

@@ -96,7 +96,16 @@ TEST_F(TutorialTest, TapPageStandsOverEverythingWithItsPanelWhereTheScriptSays) 
     EXPECT_EQ(panel->getContentSize(), engine::Size(600, 300));
     EXPECT_EQ(panel->getPosition(), engine::Vec2(360, 640));
     EXPECT_EQ(panel->getZOrder(), vimo_GuideLayer::kPanelZ);
-    EXPECT_EQ(page()->getLabel()->getDimensions(), engine::Size(590, 290));
+    // The text keeps inside the panel's rim, and a "Tap to go on" cue stands under it, inside the panel.
+    const engine::Size text = page()->getLabel()->getDimensions();
+    const engine::Vec2 textAt = page()->getLabel()->getPosition();
+    EXPECT_LE(text.width, 600 - 2 * 20);
+    EXPECT_GE(textAt.x - text.width / 2, 20);
+    EXPECT_LE(textAt.y + text.height / 2, 300 - 20);
+    engine::Node* cue = panel->getChildByName("tapCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_LT(cue->getPositionY() + cue->getContentSize().height / 2, textAt.y - text.height / 2 + 1);
+    EXPECT_GT(cue->getPositionY() - cue->getContentSize().height / 2, 0);
     ASSERT_NE(page()->getDarkness(), nullptr);
     EXPECT_EQ(page()->getDarkness()->getPosition(), engine::Vec2(360, 640));
     EXPECT_EQ(page()->getDarkness()->getZOrder(), vimo_GuideLayer::kDarknessZ);
@@ -213,6 +222,22 @@ TEST_F(TutorialTest, HintPicturesLayTheirGridsOutInBoxesBesideAnArrow) {
     EXPECT_EQ(a->getChildren()[1]->getZOrder(), 0);
     EXPECT_EQ(c->getChildrenCount(), 0u) << "the 's' under an empty cell (1, 1) is dropped, none under C";
     EXPECT_EQ(grid->getChildByTag(1)->getChildrenCount(), 0u) << "'?' under B has no picture";
+}
+
+// A count far beyond the board once numbered the picture's cells past int; such a script is refused whole.
+TEST_F(TutorialTest, AHintPictureCountBeyondTheBoardPlaysNoStepAndIsLoggedOnce) {
+    const std::string hint = R"({"tutorialText": "tut_swap", "panelPos": {"posX": 360, "posY": 320},
+        "picInfo": {"left": {"middle": ["AB"]}, "right": {"middle": ["B", "CCCCCCCCCCCCCCCC"]},
+                    "lhengCnt": 1, "lshuCnt": 2, "rhengCnt": 2, "rshuCnt": 2147483647}})";
+    giveScript(801, script({boardStep("\"xx11x\"", hint)}));
+    play(801);
+    EXPECT_EQ(hintPanel(), nullptr);
+    EXPECT_EQ(hand(), nullptr);
+    int lines = 0;
+    for (const auto& line : log_)
+        lines +=
+            line.find("tutorial_0801.json: step 1: \"rshuCnt\" is not a count of 1..9") != std::string::npos;
+    EXPECT_EQ(lines, 1) << ::testing::PrintToString(log_);
 }
 
 TEST_F(TutorialTest, HintPanelWidensForPicturesWiderThanIt) {

@@ -326,7 +326,8 @@ def game_ui():
     panel = img("game_top", top_panel())
     moves_plate = img("moves_plate", plate(150, 130))
     pause = btn_pics("btn_paused", A.button(70, 70, ORANGE, icon=A.icon_pause, radius=22))
-    targets_plate = img("targets_plate", plate(350, 112, (40, 20, 60)))
+    # wide enough for four targets with their counts
+    targets_plate = img("targets_plate", plate(400, 112, (40, 20, 60)))
     hidden = {"visible": False}
     tree = root([
         W("Panel_game_UI", "Panel", 0, 1040, width=720, height=240, anchorX=0, anchorY=0,
@@ -338,16 +339,16 @@ def game_ui():
               atlas("AtlasLabel_move", 110, 108, "UI/font/font_moves&time.png", "0",
                     scaleX=1.2, scaleY=1.2),
               image("Image_levelcap", 318, 212, img("cap_level", A.text_pic(120, 40, "Level", 28))),
-              atlas("AtlasLabel_gameLevel", 394, 212, "UI/font/font_score&buy.png", "1",
+              atlas("AtlasLabel_gameLevel", 394, 211, "UI/font/font_score&buy.png", "1",
                     scaleX=0.6, scaleY=0.6),
               # the goal plate hangs over the panel's lower edge, where the score target's
               # label stands (at the panel's own height)
               image("goal", 360, 92, img("cap_goal", A.text_pic(120, 36, "Goal", 26))),
               image("muban", 360, 8, targets_plate),
-              W("it1", "Panel", 225, 12, width=2, height=2, **hidden),
-              W("it2", "Panel", 315, 12, width=2, height=2, **hidden),
-              W("it3", "Panel", 405, 12, width=2, height=2, **hidden),
-              W("it4", "Panel", 495, 12, width=2, height=2, **hidden),
+              W("it1", "Panel", 200, 12, width=2, height=2, **hidden),
+              W("it2", "Panel", 290, 12, width=2, height=2, **hidden),
+              W("it3", "Panel", 380, 12, width=2, height=2, **hidden),
+              W("it4", "Panel", 470, 12, width=2, height=2, **hidden),
               image("game_Fraction_2", 612, 120, img("ring_bg", ring_bg()), children=[
                   # star marks sit on the ring at one, two and three thirds of its sweep,
                   # given as offsets from the ring's centre

@@ -7,7 +7,7 @@ import json
 import os
 
 import board as B
-from util import write_json
+from util import write_json, write_text
 
 CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "calibration.json")
 
@@ -573,6 +573,30 @@ def build_levels(calibrated=True):
     return levels
 
 
+HANDMADE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "handmade")
+
+
+def handmade_levels():
+    """Levels made by hand in the level editor (`vimo --edit N`), kept as tools/gen/handmade/N.json and
+    shipped exactly as they are, in place of the generated level N (or after the last one)."""
+    made = {}
+    if os.path.isdir(HANDMADE):
+        for name in os.listdir(HANDMADE):
+            stem, ext = os.path.splitext(name)
+            if ext == ".json" and stem.isdigit():
+                with open(os.path.join(HANDMADE, name), encoding="utf-8") as f:
+                    made[int(stem)] = f.read()
+    return made
+
+
+def level_count(levels):
+    return max([len(levels)] + list(handmade_levels()))
+
+
 def write_levels(levels):
+    made = handmade_levels()
     for lv in levels:
-        write_json("vimo_GuankaData/%d.json" % lv.recipe.n, lv.to_json())
+        if lv.recipe.n not in made:
+            write_json("vimo_GuankaData/%d.json" % lv.recipe.n, lv.to_json())
+    for n, text in sorted(made.items()):
+        write_text("vimo_GuankaData/%d.json" % n, text)

@@ -37,7 +37,7 @@ def main():
         sim.calibrate(lv, os.path.join(here, "calibration.json"), only=chosen or None)
         return
     if "tables" in only:
-        tables.write_tables(len(lv), tutorials.TEXTS)
+        tables.write_tables(levels.level_count(lv), tutorials.TEXTS)
     if "levels" in only:
         levels.write_levels(lv)
         tutorials.write_tutorials(lv)

@@ -58,13 +58,38 @@ STYLE = {
 PAGE_TEXT_COLOUR = {"R": 255, "G": 246, "B": 220}
 
 
+# A tap page's arrow hangs under what it points at: 30 points of gap, then the arrow picture's 90
+# points (it bobs 10 more).
+ARROW_GAP = 30
+ARROW_LENGTH = 100
+PAGE_HEIGHT = 220
+# A page about a charge the board deals at random may point at any row: it sits low, over the props bar,
+# under every row but the last.
+LOW_PAGE = {"posY": 210, "height": 170}
+
+
+def page_place(level, areas, grid):
+    """Where a tap page stands (centre height and panel height): for one cell, just above it so
+    neither the panel nor the arrow under the cell hide it; else in the middle of the board."""
+    if areas == "Clock" or areas == "Bomb":
+        return LOW_PAGE["posY"], LOW_PAGE["height"]
+    if areas == "Grid" and grid is not None:
+        lo, hi = cell_span(level, grid[0])
+        above = hi + 12 + PAGE_HEIGHT / 2
+        if above + PAGE_HEIGHT / 2 <= BOARD_TOP:
+            return int(round(above)), PAGE_HEIGHT
+        return int(round(lo - ARROW_GAP - ARROW_LENGTH - 10 - PAGE_HEIGHT / 2)), PAGE_HEIGHT
+    return 560, PAGE_HEIGHT
+
+
 def tap_page(keys, areas, level, grid=None):
+    pos_y, height = page_place(level, areas, grid)
     page = {
         "tutorialText": list(keys),
-        "panelPos": {"posX": 360, "posY": 560},
-        "panelSize": {"width": 600, "height": 220},
+        "panelPos": {"posX": 360, "posY": pos_y},
+        "panelSize": {"width": 600, "height": height},
         "textColor": PAGE_TEXT_COLOUR,
-        "fontSize": 30,
+        "fontSize": 28,
         "tutorialAreaType": areas,
     }
     if grid is not None:
@@ -72,9 +97,26 @@ def tap_page(keys, areas, level, grid=None):
     return {"tapLayer": page}
 
 
+CRATES = {"K": "o", "J": "K"}  # a crate beside the run: broken, or a strong crate down to a plain one
+
+
+def _crates_beside(level):
+    """Crate pieces next to a cell of the run (after the swap): the run's match strikes them."""
+    bd = level.board
+    a, b = level.swap
+    run = [p for p in level.pattern_cells if p != b]
+    found = set()
+    for r, c in run:
+        for dr, dc in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            rr, cc = r + dr, c + dc
+            if 0 <= rr < bd.rows and 0 <= cc < bd.cols and bd.pieces[rr][cc].split("#")[0] in CRATES:
+                found.add((rr, cc))
+    return found
+
+
 def _window(level):
-    """The part of the board the pictures show: the run and its partner, one cell around."""
-    cells = level.pattern_cells
+    """The part of the board the pictures show: the run and its partner, and the crates it strikes."""
+    cells = list(level.pattern_cells) + sorted(_crates_beside(level))
     r0 = max(0, min(r for r, _ in cells))
     r1 = max(r for r, _ in cells)
     c0 = max(0, min(c for _, c in cells))
@@ -99,6 +141,7 @@ def picture(level):
     grid_after[a[0]][a[1]], grid_after[b[0]][b[1]] = grid_after[b[0]][b[1]], grid_after[a[0]][a[1]]
     colour = bd.pieces[b[0]][b[1]].split("#")[0]
     special = _special_of(run, colour)
+    struck = _crates_beside(level)
 
     def side(after):
         bottom, middle, top = [], [], []
@@ -124,6 +167,10 @@ def picture(level):
                     else:
                         ml += "o"
                         tl += " "
+                    continue
+                if after and (r, c) in struck:
+                    ml += CRATES[code]
+                    tl += " "
                     continue
                 ml += code if code in SPRITES else "o"
                 tl += overlay

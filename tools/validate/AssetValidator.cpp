@@ -16,8 +16,10 @@
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontCheck.h"
 #include "engine/storage/Files.h"
 #include "player/UserData.h"
+#include "tutorial/vimo_TutorialManager.h"
 
 namespace {
 
@@ -89,7 +91,20 @@ bool AssetValidator::fileExists(const std::string& relative) const {
 }
 
 void AssetValidator::requireFile(const std::string& from, const std::string& relative, const char* what) {
-    if (!fileExists(relative)) problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    if (!fileExists(relative))
+        problem(from, std::string(what) + " \"" + relative + "\" does not exist");
+    else
+        checkFont(relative);
+}
+
+// The text baker reads only fonts that pass the engine's own check; a font that fails draws no text.
+void AssetValidator::checkFont(const std::string& relative) {
+    const std::string ext = ".ttf";
+    if (relative.size() <= ext.size() || relative.compare(relative.size() - ext.size(), ext.size(), ext) != 0)
+        return;
+    const std::string problemText =
+        engine::FontCheck::problemOf(readFile(std::filesystem::path(root_) / relative));
+    if (!problemText.empty()) problem(relative, "font: " + problemText);
 }
 
 void AssetValidator::requireSound(const std::string& from, const std::string& name) {
@@ -166,6 +181,7 @@ void AssetValidator::checkTables() {
         requireSound(from, kind[8]);
         if (kind[7] != "ALL" && !kind[7].empty() && !vimo_ObjectCsvData::SharedGameObjData()->hasKey(kind[7]))
             problem(from, "column 7 names piece kind \"" + kind[7] + "\" that the piece table lacks");
+        checkCellSuccessor(from, kind);
     }
     if (cells.empty())
         problem(kCellTable, "the table holds no cell kinds");
@@ -186,6 +202,7 @@ void AssetValidator::checkTables() {
             problem(kActionTable, std::string("action \"") + key + "\" is missing");
 
     vimo_ConfigCsvData* config = vimo_ConfigCsvData::SharedConfigData();
+    if (!config->getLastError().empty()) problem(vimo_ConfigCsvData::kPath, config->getLastError());
     for (const char* key : {"chuizi", "chanzi", "daodan", "pingzi", "max_level", "speed"})
         if (!config->values().count(key))
             problem(vimo_ConfigCsvData::kPath, std::string("key \"") + key + "\" is missing");
@@ -194,6 +211,16 @@ void AssetValidator::checkTables() {
         problem(vimo_ConfigCsvData::kPath, "\"max_level\" is not a positive number");
     if (config->values().count("speed") && UserData::textToInt(config->getValueByKey("speed")) <= 0)
         problem(vimo_ConfigCsvData::kPath, "\"speed\" is not a positive number");
+}
+
+// A layer that can be cleared must leave a cell behind: without one the cell would stay "clearing" and
+// the board would wait on it for ever.
+void AssetValidator::checkCellSuccessor(const std::string& from, const Grid& kind) {
+    if (kind[4] != "Y") return;
+    if (kind[5] == "N" || kind[5].empty())
+        problem(from, "can be cleared (column 4 \"Y\") but names no successor in column 5");
+    else if (!vimo_GridCsvData::SharedGridData()->hasKey(kind[5]))
+        problem(from, "column 5 names cell kind \"" + kind[5] + "\" that the cell table lacks");
 }
 
 // ---------------------------------------------------------------- levels
@@ -212,13 +239,25 @@ void AssetValidator::checkLevel(int number) {
         problem(file, "level file does not exist (\"max_level\" is " + std::to_string(levelCount_) + ")");
         return;
     }
+    checkLevelContent(file, readFile(std::filesystem::path(root_) / file));
+}
+
+std::vector<std::string> AssetValidator::checkLevelText(const std::string& file, const std::string& text) {
+    std::vector<std::string> before;
+    before.swap(problems_);
+    checkLevelContent(file, text);
+    before.swap(problems_);
+    return before;
+}
+
+void AssetValidator::checkLevelContent(const std::string& file, const std::string& text) {
     vimo_LevelJsonData* level = vimo_LevelJsonData::getInstance();
-    if (!level->loadFromText(readFile(std::filesystem::path(root_) / file), file)) {
+    if (!level->loadFromText(text, file)) {
         problem(file, level->getLastError());
         return;
     }
     rapidjson::Document doc;
-    readJson(file, doc);
+    doc.Parse(text.c_str(), text.size());
     const auto* pieces = vimo_ObjectCsvData::SharedGameObjData();
     const auto* cells = vimo_GridCsvData::SharedGridData();
     const auto* overlays = vimo_AppendCsvData::SharedGameSubjoinData();
@@ -377,6 +416,8 @@ void AssetValidator::checkArmatures() {
             problem(file, "the game opens this file but it does not exist");
         } else if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
             checkParticleTexture(file);
+        } else {
+            checkFont(file);
         }
     }
 }
@@ -472,6 +513,8 @@ void AssetValidator::checkTutorialScript(int level, const std::string& file) {
         problem(file, "\"steps\" is missing or not an array");
         return;
     }
+    std::string reason;
+    if (!vimo_TutorialManager::scriptNumbersInBounds(doc, reason)) problem(file, reason);
     HCSVFile texts;
     texts.openFile(kTutorialTexts);
     std::set<std::string> textKeys;

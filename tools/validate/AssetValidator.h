@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "GameContract.h"
+#include "data/Grid.h"
 
 // Checks one asset folder against what the game reads and asks for. Every problem is one line that
 // begins with the file it is about.
@@ -17,12 +18,17 @@ public:
 
     // Runs every check; answers the problems found (none for sound content).
     const std::vector<std::string>& run();
+    // The level checks alone, on the text of one level file (the level editor runs them on every
+    // change). The kind tables must be loaded. Answers the problems, each beginning with `file`.
+    std::vector<std::string> checkLevelText(const std::string& file, const std::string& text);
 
 private:
     void checkTables();
+    void checkCellSuccessor(const std::string& from, const Grid& kind);
     void checkSounds();
     void checkLevels();
     void checkLevel(int number);
+    void checkLevelContent(const std::string& file, const std::string& text);
     void checkArmatures();
     void checkParticleTexture(const std::string& file);
     void checkLayouts();
@@ -34,6 +40,7 @@ private:
     void problem(const std::string& file, const std::string& reason);
     bool fileExists(const std::string& relative) const;
     void requireFile(const std::string& from, const std::string& relative, const char* what);
+    void checkFont(const std::string& relative);
     void requireSound(const std::string& from, const std::string& name);
     bool readJson(const std::string& relative, rapidjson::Document& doc, bool reportMissing = true);
     // Reads an armature file once; false when it is missing or malformed (reported once).

@@ -22,7 +22,8 @@ std::unique_ptr<engine::SdlPlatform> gSurface;
 extern "C" {
 
 // A current offscreen context of that many pixels; false (logged) without GL.
-JNIEXPORT jboolean JNICALL Java_com_vimo_game_DesktopSurface_create(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT jboolean JNICALL Java_com_vimo_game_DesktopSurface_create(JNIEnv*, jclass, jint width,
+                                                                    jint height) {
     gSurface = engine::SdlPlatform::createOffscreen(width, height);
     // The hosted surface makes the game's renderer in this context, as it does on a phone.
     engine::Director::instance().setRenderer(nullptr);
