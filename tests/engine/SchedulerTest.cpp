@@ -55,6 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A delay before the first firing, then the interval.
         IntervalCase{0.5f, 1.0f, 2, {60, 90, 120}}));
 
+// Each call is told the time since the one before (or since the timer started, for the first).
+TEST_F(SchedulerTest, CallbackIsToldTheTimeSinceItsLastCall) {
+    struct Case {
+        float interval, delay;
+        std::vector<float> told;  // the first few calls
+    };
+    const float f = 1.0f / 60.0f;
+    for (const Case& c : {Case{0.0f, 0.0f, {f, f, f, f}}, Case{0.5f, 0.0f, {0.5f, 0.5f, 0.5f}},
+                          Case{0.0f, 1.0f, {1.0f, f, f}}}) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " delay " << c.delay);
+        auto n = onStage();
+        std::vector<float> told;
+        n->schedule(
+            "t", [&told](float dt) { told.push_back(dt); }, c.interval, Scheduler::kRepeatForever, c.delay);
+        frames(120);
+        n->unschedule("t");
+        ASSERT_GE(told.size(), c.told.size());
+        for (size_t i = 0; i < c.told.size(); ++i) EXPECT_NEAR(told[i], c.told[i], 1e-4) << "call " << i;
+        float sum = 0;
+        for (float dt : told) sum += dt;
+        EXPECT_NEAR(sum, 2.0f, 1e-3f) << "the calls together cover the two seconds of frames";
+    }
+}
+
 TEST_F(SchedulerTest, TimersEndAfterTheirRepeats) {
     auto n = onStage();
     n->schedule("t", record(), 0.1f, 2, 0);
@@ -164,20 +188,28 @@ TEST_F(SchedulerTest, RemovingWithCleanupStopsTimersAndUpdates) {
 }
 
 TEST_F(SchedulerTest, NodeRemovingItselfInItsTimerIsNotDeletedMidCall) {
-    auto n = onStage();
+    // The node says when it is destroyed, so that the test never reads a freed node to find out.
+    struct Watched : Node {
+        bool* gone = nullptr;
+        ~Watched() override { *gone = true; }
+    };
+    bool gone = false, aliveAfterRemoval = false;
+    auto n = RefPtr<Watched>::adopt(new Watched());
+    n->gone = &gone;
+    scene->addChild(n);
     Node* raw = n.get();
-    bool after = false;
     n->schedule(
         "t",
-        [raw, &after](float) {
+        [raw, &gone, &aliveAfterRemoval](float) {
             raw->removeFromParent(true);
             // Still alive here: the scheduler holds the node while its callback runs.
-            after = raw->getParent() == nullptr && raw->referenceCount() > 0;
+            aliveAfterRemoval = !gone;
         },
         0.0f);
     n.reset();
     frames(2);
-    EXPECT_TRUE(after);
+    EXPECT_TRUE(aliveAfterRemoval);
+    EXPECT_TRUE(gone) << "the node leaked once its timer and its parent let it go";
 }
 
 }  // namespace
