@@ -769,8 +769,19 @@ void vimo_Map::selectGameObj(int kind, int row, int col) {
 engine::Armature* vimo_Map::playPropEffect(const std::string& name, engine::Vec2 at) {
     auto effect = engine::Armature::create(name);
     effect->setPosition(at);
-    addChild(effect.get(), kEffectZ);
+    addChild(effect.get(), kEffectZ, kPropEffectTag);
     return effect.get();
+}
+
+bool vimo_Map::isPropUnderWay() const {
+    for (const auto& child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag == kPropEffectTag || tag == kColourPropEffectTag || tag == kPropStarTag) return true;
+    }
+    // A struck piece is only marked; its removal starts with the swap mode's next step.
+    for (const auto& piece : objMatrix)
+        if (piece && (piece->getActionByTag(kPropStrikeTag) || piece->getIsNeedRemove())) return true;
+    return false;
 }
 
 // A prop strikes a piece through the removal core. A piece that has meanwhile left its cell or started
@@ -845,7 +856,7 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
     star->setAnchorPoint({0.5f, 0.5f});
     star->setScale(kStarScale);
     star->setPosition(origin);
-    addChild(star.get(), kStarZ);
+    addChild(star.get(), kStarZ, kPropStarTag);
     auto streak = engine::MotionStreak::create(kStreakFade, 1.0f, kStreakWidth, kStarTint, kStreakImage);
     streak->setPosition(origin);
     addChild(streak.get(), kStarZ);
@@ -864,10 +875,11 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
         holder->addChild(trail.get());
         trail->play(kStarTrailMovement, 0);
         keep->addChild(holder.get(), kTrailHolderZ, kTrailHolderTag);
-        keep->runAction(engine::Sequence::create(
-                            {engine::DelayTime::create(kStarHitDelay),
-                             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })})
-                            .get());
+        auto strike = engine::Sequence::create(
+            {engine::DelayTime::create(kStarHitDelay),
+             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })});
+        strike->setTag(kPropStrikeTag);
+        keep->runAction(strike.get());
     };
     star->runAction(engine::Sequence::create({engine::BezierTo::create(seconds, path),
                                               engine::DelayTime::create(seconds * kStarRest),

@@ -44,6 +44,10 @@ public:
     static constexpr int kStarZ = 1000000002;
     static constexpr int kTrailHolderZ = 10000002;
     static constexpr int kTrailHolderTag = 999;
+    // A prop's blow, rocket or star on its way, and the strike a star leaves on its piece.
+    static constexpr int kPropEffectTag = 15556;
+    static constexpr int kPropStarTag = 15557;
+    static constexpr int kPropStrikeTag = 15558;
     // Most cells a board may have.
     static constexpr int kMaxCells = 81;
 
@@ -113,6 +117,8 @@ public:
     vimo_RemoveLogic* getRemoveLogic() const { return removeLogic; }
     vimo_MoveLogic* getMoveLogic() const { return moveLogic; }
     engine::Node* getPropsBar() const { return propsBar; }
+    // A prop that was applied has not yet struck every piece it will strike.
+    bool isPropUnderWay() const;
     engine::Node* getBackground() const { return background; }
     engine::Node* getMaskNode() const { return maskNode; }
     vimo_CreateSkill* getSelectedProp() const { return selectedProp; }
