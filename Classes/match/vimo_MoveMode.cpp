@@ -624,6 +624,8 @@ void vimo_MoveMode::UpStalemate(engine::Node* node) {
         return;
     }
     ++reshuffleCount;
+    if (vimo_StarScene* scene = map ? map->getGameScene() : nullptr)
+        if (vimo_HappyLayer* layer = scene->getHappyLayer()) layer->showBanner("No moves: shuffling");
     runAction(engine::Sequence::create({engine::DelayTime::create(kDealDelay),
                                         engine::CallFunc::create([this] { StalemateMove(); })})
                   .get());
