@@ -6,6 +6,7 @@ ASAN_BUILD ?= build/asan
 DEV_BUILD ?= build/dev
 
 .PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate
+.PHONY: bench-window
 
 deps:
 	scripts/install-deps.sh
@@ -34,6 +35,11 @@ bench: deps
 	@# on every run: that is the library's own bookkeeping, not our code (built Release here).
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
 	  bash -o pipefail -c '"$$0" 2>&1 | grep --line-buffered -v "Library was built as DEBUG"' $$b || exit 1; done
+
+# The real window under Xvfb, Vimo beside kdiamond and gweled (about 5 minutes; see docs/performance.md).
+bench-window: build
+	VIMO_EXTRA_PACKAGES="xvfb xdotool x11-utils libxdamage1 kdiamond gweled" scripts/install-deps.sh
+	tools/bench/window.py --vimo $(BUILD)/vimo $(ARGS)
 
 # Everything, tests and benchmarks included, with warnings as errors (the `dev` preset, a Debug build).
 dev: deps

@@ -531,6 +531,8 @@ void vimo_Map::mask() {
     clip->setStencil(stencil.get());
     clip->setInverted(true);
     clip->setAlphaThreshold(0);
+    // The frame around the board stays still while pieces move under it: drawn once, not every frame.
+    clip->setCachedAsPicture(true);
     maskNode->addChild(borders.get());
 }
 

@@ -32,8 +32,8 @@ std::string vimo_EditorEstimate::simulatorPath() {
 
 // The simulator reads levels from an asset folder: one of our own that shows the real assets and, in
 // place of the level's file, the level being edited.
-bool vimo_EditorEstimate::makeAssetFolder(int level, const std::string& levelText, const std::string& assetRoot,
-                                          std::string& error) {
+bool vimo_EditorEstimate::makeAssetFolder(int level, const std::string& levelText,
+                                          const std::string& assetRoot, std::string& error) {
     std::string pattern = (fs::temp_directory_path() / "vimo-estimate-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         error = "no temporary folder for the estimate";
@@ -44,7 +44,8 @@ bool vimo_EditorEstimate::makeAssetFolder(int level, const std::string& levelTex
     const fs::path root = fs::absolute(assetRoot, ec);
     const std::string levels = "vimo_GuankaData";
     for (const auto& entry : fs::directory_iterator(root, ec))
-        if (entry.path().filename() != levels) fs::create_directory_symlink(entry.path(), fs::path(folder_) / entry.path().filename(), ec);
+        if (entry.path().filename() != levels)
+            fs::create_directory_symlink(entry.path(), fs::path(folder_) / entry.path().filename(), ec);
     fs::create_directory(fs::path(folder_) / levels, ec);
     const fs::path own = fs::path(vimo_LevelJsonData::fileNameOfLevel(level)).filename();
     for (const auto& entry : fs::directory_iterator(root / levels, ec))
@@ -54,12 +55,13 @@ bool vimo_EditorEstimate::makeAssetFolder(int level, const std::string& levelTex
     return true;
 }
 
-bool vimo_EditorEstimate::start(int level, const std::string& levelText, const std::string& assetRoot, int games,
-                                std::string& error) {
+bool vimo_EditorEstimate::start(int level, const std::string& levelText, const std::string& assetRoot,
+                                int games, std::string& error) {
     stop();
     sim_ = simulatorPath();
     if (sim_.empty()) {
-        error = "vimo-sim is not beside the vimo executable (build it: cmake --build BUILD --target vimo-sim)";
+        error =
+            "vimo-sim is not beside the vimo executable (build it: cmake --build BUILD --target vimo-sim)";
         return false;
     }
     if (!makeAssetFolder(level, levelText, assetRoot, error)) return false;
@@ -81,9 +83,19 @@ bool vimo_EditorEstimate::launch(int chunk) {
     posix_spawn_file_actions_addclose(&actions, pipes[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Each chunk plays games of its own seeds, so that chunks never repeat one another's games.
-    std::vector<std::string> args = {sim_, "--level", std::to_string(level_), "--games", std::to_string(kGamesPerChunk),
-                                     "--strategy", "planner", "--seed", std::to_string(1 + chunk * 7919),
-                                     "--jobs", "1", "--assets", folder_};
+    std::vector<std::string> args = {sim_,
+                                     "--level",
+                                     std::to_string(level_),
+                                     "--games",
+                                     std::to_string(kGamesPerChunk),
+                                     "--strategy",
+                                     "planner",
+                                     "--seed",
+                                     std::to_string(1 + chunk * 7919),
+                                     "--jobs",
+                                     "1",
+                                     "--assets",
+                                     folder_};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 // How hard the level being edited is, measured by the simulator (vimo-sim, beside the vimo executable)
@@ -52,7 +52,8 @@ private:
         int fd = -1;
         std::string out;
     };
-    bool makeAssetFolder(int level, const std::string& levelText, const std::string& assetRoot, std::string& error);
+    bool makeAssetFolder(int level, const std::string& levelText, const std::string& assetRoot,
+                         std::string& error);
     bool launch(int chunk);
     void absorb(const std::string& jsonLine);
     void removeAssetFolder();

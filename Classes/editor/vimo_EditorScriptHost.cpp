@@ -37,9 +37,12 @@ bool toolItem(const std::string& name, engine::Rect& out) {
 
 const char* toolName(vimo_EditorSession::Tool tool) {
     switch (tool) {
-        case vimo_EditorSession::Tool::Paint: return "paint";
-        case vimo_EditorSession::Tool::Erase: return "erase";
-        case vimo_EditorSession::Tool::Fill: return "fill";
+        case vimo_EditorSession::Tool::Paint:
+            return "paint";
+        case vimo_EditorSession::Tool::Erase:
+            return "erase";
+        case vimo_EditorSession::Tool::Fill:
+            return "fill";
     }
     return "paint";
 }
@@ -47,9 +50,12 @@ const char* toolName(vimo_EditorSession::Tool tool) {
 std::string paletteName(const vimo_EditorSession& s) {
     if (s.chargeLayer) return "charge." + (s.code.empty() ? std::string("none") : s.code);
     switch (s.layer) {
-        case vimo_LevelDocument::Grid::Tiles: return "cell." + s.code;
-        case vimo_LevelDocument::Grid::Pieces: return "piece." + s.code;
-        case vimo_LevelDocument::Grid::Overlays: return "overlay." + s.code;
+        case vimo_LevelDocument::Grid::Tiles:
+            return "cell." + s.code;
+        case vimo_LevelDocument::Grid::Pieces:
+            return "piece." + s.code;
+        case vimo_LevelDocument::Grid::Overlays:
+            return "overlay." + s.code;
     }
     return s.code;
 }

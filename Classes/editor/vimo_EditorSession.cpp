@@ -143,7 +143,8 @@ bool vimo_EditorSession::save(bool overShippedWithProblems, std::string& error) 
     const bool changedOnDisk = readWhole(path) != text_;
     if (!writeWhole(path, text_, error)) return false;
     isNew_ = false;
-    message = "Saved " + file_ + (problems_.empty() ? "" : " with " + std::to_string(problems_.size()) + " problem(s)");
+    message = "Saved " + file_ +
+              (problems_.empty() ? "" : " with " + std::to_string(problems_.size()) + " problem(s)");
     // In the source tree the generator writes the levels: a changed level is also kept where the
     // generator takes hand-made levels as they are, so that the next run of it keeps the edit.
     const std::filesystem::path generator =

@@ -27,13 +27,27 @@ void writeString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -148,9 +162,12 @@ std::string vimo_LevelDocument::toText() const {
 
 const char* vimo_LevelDocument::memberOf(Grid grid) {
     switch (grid) {
-        case Grid::Tiles: return "tiles";
-        case Grid::Pieces: return "pieces";
-        case Grid::Overlays: return "subjoin";
+        case Grid::Tiles:
+            return "tiles";
+        case Grid::Pieces:
+            return "pieces";
+        case Grid::Overlays:
+            return "subjoin";
     }
     return "tiles";
 }
@@ -210,7 +227,8 @@ void vimo_LevelDocument::setCode(Grid grid, int row, int col, const std::string&
         col >= int((*rowsOf)[rapidjson::SizeType(row)].Size()))
         resize(rows(), cols());
     Value& r = board()[memberOf(grid)][rapidjson::SizeType(row)];
-    r[rapidjson::SizeType(col)].SetString(code.c_str(), rapidjson::SizeType(code.size()), doc_.GetAllocator());
+    r[rapidjson::SizeType(col)].SetString(code.c_str(), rapidjson::SizeType(code.size()),
+                                          doc_.GetAllocator());
 }
 
 void vimo_LevelDocument::fill(Grid grid, int row, int col, const std::string& code) {
@@ -253,8 +271,14 @@ void vimo_LevelDocument::resize(int newRows, int newCols) {
         b.AddMember("visibleSize", Value(rapidjson::kObjectType), a);
     }
     Value& size = b["visibleSize"];
-    if (size.HasMember("width")) size["width"].SetInt(newCols); else size.AddMember("width", newCols, a);
-    if (size.HasMember("height")) size["height"].SetInt(newRows); else size.AddMember("height", newRows, a);
+    if (size.HasMember("width"))
+        size["width"].SetInt(newCols);
+    else
+        size.AddMember("width", newCols, a);
+    if (size.HasMember("height"))
+        size["height"].SetInt(newRows);
+    else
+        size.AddMember("height", newRows, a);
 }
 
 int vimo_LevelDocument::intAt(const char* object, const char* member) const {

@@ -202,8 +202,8 @@ bool vimo_LevelEditor::button(const std::string& label, const std::string& name,
     return pressed;
 }
 
-bool vimo_LevelEditor::stepper(const std::string& label, const std::string& name, int& value, int step, int min,
-                               int max) {
+bool vimo_LevelEditor::stepper(const std::string& label, const std::string& name, int& value, int step,
+                               int min, int max) {
     const int before = value;
     if (button("-", name + ".minus")) value = std::max(min, value - step);
     ImGui::SameLine();
@@ -219,7 +219,8 @@ void vimo_LevelEditor::buildPanels() {
     // Panels never cover the board: the top one ends above its first row, the lower one starts below
     // its last (ImGui counts from the top).
     const Rect board = boardRect();
-    const float boardTop = board.size.height > 0 ? vs.height - (board.origin.y + board.size.height) : vs.height / 3;
+    const float boardTop =
+        board.size.height > 0 ? vs.height - (board.origin.y + board.size.height) : vs.height / 3;
     const float boardBottom = board.size.height > 0 ? vs.height - board.origin.y : vs.height * 2 / 3;
     const float topHeight = std::max(kMinPanelHeight, boardTop - kPanelGap);
     const float lowerTop = std::min(vs.height - kMinPanelHeight, boardBottom + kPanelGap);
@@ -311,8 +312,9 @@ void vimo_LevelEditor::buildFilePanel() {
         nameItem("editor.estimate.progress");
     } else if (e.hasResult()) {
         const auto& r = e.result();
-        ImGui::Text("Planner: %d%% won of %d, 3 stars %d%%, %.1f moves, %.2f reshuffles a game", 100 * r.wins / r.games,
-                    r.games, r.wins ? 100 * r.stars[3] / r.wins : 0, r.movesMean, r.reshufflesPerGame);
+        ImGui::Text("Planner: %d%% won of %d, 3 stars %d%%, %.1f moves, %.2f reshuffles a game",
+                    100 * r.wins / r.games, r.games, r.wins ? 100 * r.stars[3] / r.wins : 0, r.movesMean,
+                    r.reshufflesPerGame);
     }
 }
 
@@ -372,7 +374,8 @@ void vimo_LevelEditor::buildGoalTab() {
         ImGui::Text("Add:");
         for (const std::string& key : keys) {
             const auto current = doc.targets();
-            if (std::any_of(current.begin(), current.end(), [&](const auto& t) { return t.first == key; })) continue;
+            if (std::any_of(current.begin(), current.end(), [&](const auto& t) { return t.first == key; }))
+                continue;
             ImGui::SameLine();
             if (button(key, "goal.add." + key)) {
                 doc.setTarget(key, 10);
@@ -392,14 +395,16 @@ void vimo_LevelEditor::buildGoalTab() {
     }
     ImGui::SameLine();
     int budget = doc.intAt("Objective", "levelCondition");
-    if (stepper(budgetKind == 2 ? "Seconds" : "Moves", "budget.value", budget, budgetKind == 2 ? 5 : 1, 1, 999)) {
+    if (stepper(budgetKind == 2 ? "Seconds" : "Moves", "budget.value", budget, budgetKind == 2 ? 5 : 1, 1,
+                999)) {
         doc.setIntAt("Objective", "levelCondition", budget);
         s.changed();
     }
     for (int star = 1; star <= 3; ++star) {
         const std::string member = "levelMasteryScore" + std::to_string(star);
         int score = doc.topInt(member.c_str());
-        if (stepper(std::to_string(star) + " star", "stars." + std::to_string(star), score, 250, 0, 1000000)) {
+        if (stepper(std::to_string(star) + " star", "stars." + std::to_string(star), score, 250, 0,
+                    1000000)) {
             doc.setTopInt(member.c_str(), score);
             s.changed();
         }
@@ -441,8 +446,8 @@ void vimo_LevelEditor::buildPalette() {
         ImGui::Text("%s", title);
         inRow = 0;
     };
-    auto entry = [&](const std::string& label, const std::string& name, DocGrid layer, const std::string& code,
-                     bool charge) {
+    auto entry = [&](const std::string& label, const std::string& name, DocGrid layer,
+                     const std::string& code, bool charge) {
         const bool selected = s.layer == layer && s.code == code && s.chargeLayer == charge;
         // A long row goes on under its title rather than off the panel.
         if (inRow++ % kPaletteRow == 0 && inRow > 1)
@@ -459,7 +464,8 @@ void vimo_LevelEditor::buildPalette() {
     row("Cells");
     for (const std::string& key : cellKinds()) entry(key, "palette.cell." + key, DocGrid::Tiles, key, false);
     row("Pieces");
-    for (const std::string& key : pieceKinds()) entry(key, "palette.piece." + key, DocGrid::Pieces, key, false);
+    for (const std::string& key : pieceKinds())
+        entry(key, "palette.piece." + key, DocGrid::Pieces, key, false);
     entry("random", "palette.piece.@", DocGrid::Pieces, "@", false);
     entry("none", "palette.piece.Z", DocGrid::Pieces, "Z", false);
     row("Overlays");
@@ -521,7 +527,8 @@ void vimo_LevelEditor::play() {
     d.getScheduler().schedule(
         nullptr, kPlayWatch,
         [](float) {
-            if (session().playing && !vimo_ScriptGame::runningLevel() && !engine::Director::instance().isInTransition())
+            if (session().playing && !vimo_ScriptGame::runningLevel() &&
+                !engine::Director::instance().isInTransition())
                 backToEditor();
         },
         0, engine::Scheduler::kRepeatForever, 0.5f);

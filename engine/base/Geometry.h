@@ -81,6 +81,7 @@ struct Color4B {
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    constexpr bool operator==(const Affine&) const = default;
 
     static constexpr Affine identity() { return {}; }
     static Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }

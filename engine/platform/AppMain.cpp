@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/DefaultScriptHost.h"
@@ -159,8 +160,10 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
         last = now;
         if (d.drawFrame(float(dt))) platform.present();
-        // A script drives the frames itself (and may be waiting for its next line): no sleeping then.
-        if (!runner) platform.sleepWhileIdle(clock.now() - last, o.speed);
+        // A script sleeps with the game only through its waits.
+        platform.sleepWhileIdle(
+            clock.now() - last, o.speed,
+            runner ? runner->secondsUntilNeeded() : std::numeric_limits<double>::infinity());
     }
     d.setClock(nullptr);
     away.detach();

@@ -1,5 +1,6 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -292,6 +293,11 @@ bool ScriptRunner::start(const Command& c) {
     }
     (void)d;
     return true;
+}
+
+double ScriptRunner::secondsUntilNeeded() const {
+    if (ended_ || !steps_.empty() || idling_ || !waiting_) return 0;
+    return std::max(0.0, waitUntil_ - kTimeTolerance - Director::instance().getTotalTime());
 }
 
 bool ScriptRunner::beforeFrame() {

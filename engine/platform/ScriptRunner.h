@@ -45,6 +45,9 @@ public:
     // Runs commands until one needs a frame to pass. True: draw one frame, then call again. False: the
     // script has ended (quit or end of input) or failed; see failed() and error().
     bool beforeFrame();
+    // Game seconds before the script needs its next frame: the rest of a `wait`, 0 for anything else.
+    // A window may sleep that long when the game has nothing to do either.
+    double secondsUntilNeeded() const;
 
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }

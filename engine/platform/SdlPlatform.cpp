@@ -188,10 +188,10 @@ void SdlPlatform::waitForEvent(double seconds) {
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
-void SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed) {
+void SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed, double longest) {
     constexpr double kLongestSleep = 0.2;
     Director& d = Director::instance();
-    double idle = d.idleSeconds() / std::max(speed, 1e-6);
+    double idle = std::min(d.idleSeconds(), longest) / std::max(speed, 1e-6);
     if (!(idle > d.getFrameInterval())) return;
     waitForEvent(std::min(idle, kLongestSleep) - sinceFrameStart);
 }

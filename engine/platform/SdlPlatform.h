@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,9 @@ public:
     // until input arrives or the next timer is due (at most 0.2 s, so calls from the host, which are no
     // window events, wait no longer, and the next frame's time stays under the stall limit).
     // sinceFrameStart: real seconds spent since the frame began; speed: game seconds per real second.
-    void sleepWhileIdle(double sinceFrameStart, double speed = 1.0);
+    // longest: game seconds the caller allows at most (a script waiting for its next command).
+    void sleepWhileIdle(double sinceFrameStart, double speed = 1.0,
+                        double longest = std::numeric_limits<double>::infinity());
     // Shows the frame just drawn (no-op offscreen: the frame stays readable for screenshots).
     void present();
     // The window's frame loop: events, Director::drawFrame with the real elapsed time, present, and

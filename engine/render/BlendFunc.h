@@ -26,6 +26,8 @@ struct BlendFunc {
     static constexpr BlendFunc alphaBlend() { return {kSrcAlpha, kOneMinusSrcAlpha}; }
     // Render textures hold premultiplied colour (blending into them multiplies by alpha once).
     static constexpr BlendFunc premultiplied() { return {kOne, kOneMinusSrcAlpha}; }
+    // Covers what is beneath: the renderer turns blending off, which a software rasteriser does faster.
+    static constexpr BlendFunc opaque() { return {kOne, kZero}; }
     static constexpr BlendFunc additive() { return {kSrcAlpha, kOne}; }
     // Erases the destination where the source is opaque (the tutorial's cut-outs).
     static constexpr BlendFunc eraser() { return {kZero, kOneMinusSrcAlpha}; }

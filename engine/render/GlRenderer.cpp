@@ -262,7 +262,10 @@ void GlRenderer::submit(const Batch& batch, const std::vector<Vertex>& vertices,
     if (p.threshold >= 0) glUniform1f(p.threshold, batch.alphaThreshold);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.textureName(batch.texture));
-    glEnable(GL_BLEND);
+    if (batch.blend == BlendFunc::opaque())
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     glBlendFuncSeparate(batch.blend.src, batch.blend.dst, alphaFactor(batch.blend.src), batch.blend.dst);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),

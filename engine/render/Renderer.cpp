@@ -185,10 +185,13 @@ Rect Renderer::scissorPixels() const {
 }
 
 bool Renderer::pushRenderTarget(Texture* target) {
+    return target && pushRenderTarget(target, target->getContentSize());
+}
+
+bool Renderer::pushRenderTarget(Texture* target, Size world) {
     if (!target || !target->isRenderTarget()) return false;
     flush();
-    Size size = target->getContentSize();
-    targets_.push_back({target, size, size});
+    targets_.push_back({target, world, target->getContentSize()});
     savedScissors_.push_back(std::move(scissors_));
     savedStencils_.push_back(std::move(stencils_));
     scissors_.clear();

@@ -68,6 +68,10 @@ public:
 
     // ---- render targets: drawing goes into the texture, whose world is (0, 0, w, h) in its pixels
     bool pushRenderTarget(Texture* target);
+    // The same with the target's world given: a picture of the frame, drawn in its world coordinates.
+    bool pushRenderTarget(Texture* target, Size world);
+    // Drawing goes to the frame itself, not into a render target.
+    bool drawsToFrame() const { return targets_.size() == 1; }
     void popRenderTarget();
     // Clears the current target (or the frame) to a straight-alpha colour.
     void clear(float r, float g, float b, float a);

@@ -23,6 +23,8 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uin
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4) t->opaque_ = t->pixels_[i] == 255;
     return t;
 }
 

@@ -30,6 +30,8 @@ public:
     Size getContentSize() const { return {float(width_), float(height_)}; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     bool isRenderTarget() const { return renderTarget_; }
+    // Every pixel fully opaque (a photo-like background): it may be drawn without blending.
+    bool isOpaque() const { return opaque_; }
     // Render targets hold premultiplied colour; pictures straight alpha.
     bool hasPremultipliedAlpha() const { return renderTarget_; }
     // Linear filtering (default) or nearest.
@@ -81,6 +83,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;
+    bool opaque_ = false;
     bool smooth_ = true;
     bool paramsDirty_ = false;
     std::string path_;

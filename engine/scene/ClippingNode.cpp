@@ -24,12 +24,72 @@ void ClippingNode::setStencil(Node* stencil) {
     }
 }
 
+void ClippingNode::setCachedAsPicture(bool cached) {
+    if (cached == cached_) return;
+    cached_ = cached;
+    if (!cached_) picture_ = nullptr;
+    pictureLost_ = true;
+    markChanged();
+}
+
 void ClippingNode::visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) {
     if (!isVisible()) return;
     if (!stencil_) {
         Node::visit(renderer, parentTransform, parentState);
         return;
     }
+    // Inside another render target the picture would be drawn into itself or at another scale.
+    if (cached_ && renderer.drawsToFrame()) {
+        drawPicture(renderer, parentTransform, parentState);
+        return;
+    }
+    visitClipped(renderer, parentTransform, parentState);
+}
+
+bool ClippingNode::pictureIsStale(const Renderer& renderer, const Affine& parentTransform,
+                                  const DrawState& parentState) const {
+    Size pixels = renderer.framePixels();
+    return pictureLost_ || !picture_ || subtreeChanged() || stencil_->subtreeChanged() ||
+           picture_->getContentSize() != pixels || pictureWorld_ != renderer.visibleSize() ||
+           !(pictureTransform_ == parentTransform) || !(pictureState_ == parentState);
+}
+
+// The picture holds premultiplied colour (cleared to transparent, drawn with the usual blends), so
+// laying it over the frame gives what drawing the content there directly would.
+void ClippingNode::drawPicture(Renderer& renderer, const Affine& parentTransform,
+                               const DrawState& parentState) {
+    Size world = renderer.visibleSize();
+    if (pictureIsStale(renderer, parentTransform, parentState)) {
+        Size pixels = renderer.framePixels();
+        if (!picture_ || picture_->getContentSize() != pixels) {
+            picture_ = Texture::createRenderTarget(int(pixels.width), int(pixels.height));
+            // A new GL context lost what the picture held: draw it again in the next frame.
+            picture_->setRedraw([this](Texture&) {
+                pictureLost_ = true;
+                markChanged();
+            });
+        }
+        if (!renderer.pushRenderTarget(picture_.get(), world)) {
+            visitClipped(renderer, parentTransform, parentState);
+            return;
+        }
+        renderer.clear(0, 0, 0, 0);
+        visitClipped(renderer, parentTransform, parentState);
+        renderer.popRenderTarget();
+        pictureLost_ = false;
+        pictureTransform_ = parentTransform;
+        pictureState_ = parentState;
+        pictureWorld_ = world;
+        forgetSubtreeChanges();
+        stencil_->forgetSubtreeChanges();
+    }
+    // Render targets hold their bottom row first.
+    renderer.drawRect(picture_.get(), Affine::identity(), Rect(0, 0, world.width, world.height), 0, 0, 1, 1,
+                      Color4B(255, 255, 255, 255), BlendFunc::premultiplied());
+}
+
+void ClippingNode::visitClipped(Renderer& renderer, const Affine& parentTransform,
+                                const DrawState& parentState) {
     Affine world = parentTransform * nodeToParentTransform();
     renderer.beginStencilWrite(alphaThreshold_);
     stencil_->visit(renderer, world, combineState(parentState));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -26,6 +27,12 @@ public:
     }
     float getAlphaThreshold() const { return alphaThreshold_; }
 
+    // Keeps what it shows as a picture of the frame, drawn again only when its content, its stencil or
+    // the place it is drawn at changed: one textured quad a frame instead of the stencil passes.
+    // For a big, mostly still clipping (a board's frame over its background).
+    void setCachedAsPicture(bool cached);
+    bool isCachedAsPicture() const { return cached_; }
+
     void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -36,7 +43,17 @@ protected:
     ClippingNode() = default;
 
 private:
+    void visitClipped(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
+    bool pictureIsStale(const Renderer& renderer, const Affine& parentTransform,
+                        const DrawState& parentState) const;
+    void drawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
     RefPtr<Node> stencil_;
+    bool cached_ = false;
+    RefPtr<Texture> picture_;
+    bool pictureLost_ = true;
+    Affine pictureTransform_;
+    DrawState pictureState_;
+    Size pictureWorld_;
     bool inverted_ = false;
     float alphaThreshold_ = 1.0f;
 };

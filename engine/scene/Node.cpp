@@ -257,7 +257,9 @@ void Node::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     // Hiding a node changes the screen as much as showing it.
-    if (running_) Director::instance().requestDraw();
+    if (!running_) return;
+    Director::instance().requestDraw();
+    markSubtreeChanged();
 }
 
 void Node::setOpacity(uint8_t o) {
@@ -273,7 +275,18 @@ void Node::setColor(Color3B c) {
 }
 
 void Node::markChanged() const {
-    if (running_ && visible_) Director::instance().requestDraw();
+    if (!running_ || !visible_) return;
+    Director::instance().requestDraw();
+    markSubtreeChanged();
+}
+
+void Node::markSubtreeChanged() const {
+    for (const Node* n = this; n && !n->subtreeChanged_; n = n->parent_) n->subtreeChanged_ = true;
+}
+
+void Node::forgetSubtreeChanges() const {
+    subtreeChanged_ = false;
+    for (const auto& child : children_) child->forgetSubtreeChanges();
 }
 
 bool Node::isVisibleInTree() const {

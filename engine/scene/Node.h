@@ -17,6 +17,7 @@ class Renderer;
 struct DrawState {
     float opacity = 1.0f;
     float r = 1.0f, g = 1.0f, b = 1.0f;
+    bool operator==(const DrawState&) const = default;
 };
 
 // A node of the scene graph. Children are kept ordered by z-order, then by insertion among equals.
@@ -144,6 +145,11 @@ public:
     // This node may look different from the last drawn frame: the Director draws the next one. Every
     // setter of what a node shows calls it; a node off the stage or hidden changes nothing on screen.
     void markChanged() const;
+    // Whether anything in this node's subtree changed since a node above it that keeps its subtree as a
+    // picture (ClippingNode::setCachedAsPicture) drew that picture last. Starts set.
+    bool subtreeChanged() const { return subtreeChanged_; }
+    // That picture was just drawn: this node and everything below it count as unchanged.
+    void forgetSubtreeChanges() const;
 
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }
@@ -159,6 +165,9 @@ protected:
 
 private:
     void detachChild(Node* child, bool cleanup);
+    // Sets the flag on this node and every ancestor up to the first one already set: a set flag
+    // always has its ancestors' set too, so the walk stops early.
+    void markSubtreeChanged() const;
     void startTicking();
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
@@ -180,6 +189,7 @@ private:
     bool paused_ = false;
     bool updateScheduled_ = false;
     bool timersPaused_ = false;  // Scheduler::pauseTarget: its timers only, actions go on
+    mutable bool subtreeChanged_ = true;
 
     friend class Scheduler;
     friend class ActionManager;

@@ -78,8 +78,13 @@ void Sprite::draw(Renderer& renderer, const Affine& transform, const DrawState& 
     if (flipY_) std::swap(bottom, top);
     bool premultiply = blend_.src == BlendFunc::kOne;
     Color4B c = drawColor(state, {255, 255, 255, 255}, premultiply);
+    // An opaque picture drawn at full opacity covers what is beneath whatever the blend; pictures on a
+    // shared page keep the page's blend so that they batch with their neighbours.
+    BlendFunc blend = blend_;
+    if (!blendSet_ && c.a == 255 && texture_->isOpaque() && !texture_->atlasPage())
+        blend = BlendFunc::opaque();
     renderer.drawRect(texture_.get(), transform, Rect({0, 0}, getContentSize()), left, bottom, right, top, c,
-                      blend_);
+                      blend);
 }
 
 }  // namespace engine

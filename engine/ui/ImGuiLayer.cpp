@@ -32,7 +32,8 @@ private:
 
 }  // namespace
 
-RefPtr<ImGuiLayer> ImGuiLayer::create(std::function<void()> build, const std::string& fontFile, float fontSize) {
+RefPtr<ImGuiLayer> ImGuiLayer::create(std::function<void()> build, const std::string& fontFile,
+                                      float fontSize) {
     auto layer = RefPtr<ImGuiLayer>::adopt(new ImGuiLayer());
     if (!layer->init(std::move(build), fontFile, fontSize)) return nullptr;
     return layer;
@@ -176,8 +177,8 @@ void ImGuiLayer::captureDrawData() {
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             const ImVec4& c = cmd.ClipRect;
-            commands_.push_back({size_t(l), cmd.IdxOffset, cmd.ElemCount,
-                                 Rect(c.x, height - c.w, c.z - c.x, c.w - c.y)});
+            commands_.push_back(
+                {size_t(l), cmd.IdxOffset, cmd.ElemCount, Rect(c.x, height - c.w, c.z - c.x, c.w - c.y)});
         }
     }
 }

@@ -56,10 +56,9 @@ protected:
 };
 
 TEST_F(EditorSession, ALevelMadeFromNothingIsSavedValidatedAndPlayed) {
-    // Level 8 has no tutorial that would expect its old board.
+    // A level after the last one: no file and no tutorial yet.
     const fs::path assets = editableAssets("new");
-    fs::remove(assets / "vimo_GuankaData" / "8.json");
-    auto game = open(8, assets, "editor-new");
+    auto game = open(73, assets, "editor-new");
     rapidjson::Document d = game->dump();
     ASSERT_TRUE(d.HasMember("editor")) << game->errors();
     EXPECT_STREQ(d["screen"].GetString(), "editor");
@@ -98,14 +97,23 @@ TEST_F(EditorSession, ALevelMadeFromNothingIsSavedValidatedAndPlayed) {
     EXPECT_FALSE(d["editor"]["new"].GetBool()) << d["editor"]["message"].GetString();
     EXPECT_EQ(game->quit(), 0) << game->errors();
 
-    const std::string saved = readFile(assets / "vimo_GuankaData" / "8.json");
+    const std::string saved = readFile(assets / "vimo_GuankaData" / "73.json");
     EXPECT_NE(saved.find("\"targetType\": 2"), std::string::npos) << saved;
-    EXPECT_EQ(runGame({"--headless", "--assets", assets.string(), "--validate"}), 0) << "the validator takes it";
+    // The game counts it once the level count says so (what tools/gen does for a hand-made level after
+    // the last one).
+    const fs::path config = assets / "vimo_GameCSV" / "vimo_config.csv";
+    std::string table = readFile(config);
+    const size_t at = table.find("max_level,72,");
+    ASSERT_NE(at, std::string::npos);
+    table.replace(at, 13, "max_level,73,");
+    std::ofstream(config, std::ios::binary) << table;
+    EXPECT_EQ(runGame({"--headless", "--assets", assets.string(), "--validate"}), 0)
+        << "the validator takes it";
 
-    GameSession play(0, "editor-new-play", {"--assets", assets.string(), "--level", "8"});
+    GameSession play(0, "editor-new-play", {"--assets", assets.string(), "--level", "73"});
     play.send("idle 20");
     d = play.dump();
-    EXPECT_EQ(d["level"]["number"].GetInt(), 8);
+    EXPECT_EQ(d["level"]["number"].GetInt(), 73);
     EXPECT_STREQ(d["level"]["phase"].GetString(), "playing");
     EXPECT_STREQ(d["level"]["objective"].GetString(), "collect");
     EXPECT_EQ(d["board"]["rows"].GetInt(), 8);

@@ -104,7 +104,8 @@ TEST(LevelDocument, ObjectiveTargetsAndWeightsAreEditedInPlace) {
 TEST(LevelDocument, AFileWhoseGridsDisagreeWithItsSizeIsMadeWholeWhenPainted) {
     vimo_LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.loadFromText(R"({"board": {"visibleSize": {"width": 3, "height": 2}, "tiles": [["X"]]}})", error));
+    ASSERT_TRUE(doc.loadFromText(R"({"board": {"visibleSize": {"width": 3, "height": 2}, "tiles": [["X"]]}})",
+                                 error));
     doc.setCode(Grid::Tiles, 1, 2, "G");
     EXPECT_EQ(doc.code(Grid::Tiles, 1, 2), "G");
     EXPECT_EQ(doc.code(Grid::Tiles, 0, 0), "X");

@@ -321,3 +321,64 @@ TEST_F(GoldenTest, ScreenshotAfterAWindowShowedTheFrameDrawsTheSceneAgain) {
 
 }  // namespace
 }  // namespace goldentest
+
+namespace goldentest {
+namespace {
+
+using namespace engine;
+
+// The board's frame is a big inverted clipping kept as a picture: it must look as drawn directly, be
+// drawn again when its content, stencil or place changes, and cost one quad in the frames between.
+TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChanges) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({90, 90, 90, 255}, kSize, kSize));
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+    stencil->setPosition(128, 128);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0);
+    RefPtr<ColorLayer> content = ColorLayer::create({0, 200, 0, 180}, kSize, kSize);
+    clip->addChild(content);
+    scene->addChild(clip);
+    RefPtr<Sprite> elsewhere = Sprite::createWithTexture(solid(8, 8, {255, 0, 0, 255}));
+    elsewhere->setPosition(4, 4);
+    scene->addChild(elsewhere);
+    d.runWithScene(scene);
+    auto frame = [&] {
+        d.requestDraw();
+        d.drawFrame(1.0f / 60);
+        Image img;
+        img.rgba = renderer().readPixels(img.width, img.height);
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return img;
+    };
+    Image direct = frame();
+    clip->setCachedAsPicture(true);
+    Image kept = frame();
+    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
+    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing it there gives";
+    expectPixel(kept, 128, 128, 90, 90, 90);  // the hole
+    expectPixel(kept, 20, 240, 25, 165, 25);  // green over grey
+
+    elsewhere->setPosition(10, 10);
+    frame();
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 3)
+        << "the grey, the picture and the red square: no stencil pass";
+
+    content->setColor({0, 0, 200});
+    expectPixel(frame(), 20, 240, 25, 25, 165);
+    stencil->setPosition(64, 64);
+    Image moved = frame();
+    expectPixel(moved, 128, 128, 25, 25, 165);
+    expectPixel(moved, 64, 64, 90, 90, 90);
+    clip->setPosition(100, 0);
+    expectPixel(frame(), 164, 64, 90, 90, 90);
+}
+
+}  // namespace
+}  // namespace goldentest
