@@ -114,6 +114,9 @@ public:
     vimo_RemoveLogic* getRemoveLogic() const { return removeLogic; }
     vimo_MoveLogic* getMoveLogic() const { return moveLogic; }
     engine::Node* getPropsBar() const { return propsBar; }
+    // Adds an effect that sweeps the board (a beam, the rocket) at `at` in board space, drawn only over
+    // the board.
+    void addBoardEffect(engine::Node* effect, engine::Vec2 at, int z);
     engine::Node* getBackground() const { return background; }
     engine::Node* getMaskNode() const { return maskNode; }
     vimo_CreateSkill* getSelectedProp() const { return selectedProp; }
@@ -179,6 +182,7 @@ private:
     engine::RefPtr<engine::Node> backgroundHolder;  // keeps the background until the mask holds it
     engine::Node* maskNode = nullptr;
     engine::Node* propsBar = nullptr;
+    engine::Node* effectFrame = nullptr;
     vimo_StarScene* gameScene = nullptr;
     vimo_RemoveLogic* removeLogic = nullptr;
     vimo_MoveLogic* moveLogic = nullptr;
