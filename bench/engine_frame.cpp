@@ -31,10 +31,15 @@ RefPtr<Scene> buildScene(int nodes, bool withTimers) {
         parent->addChild(n, i % 5);
         float d = 0.2f + 0.01f * float(i % 50);
         n->runAction(
-            RepeatForever::create(Sequence::create({EaseSineOut::create(MoveBy::create(d, {10, -10})),
-                                                    MoveBy::create(d, {-10, 10}), CallFunc::create([] {})})));
-        n->runAction(RepeatForever::create(Sequence::create(
-            {ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f), FadeTo::create(0.1f, 200)})));
+            RepeatForever::create(Sequence::create({EaseSineOut::create(MoveBy::create(d, {10, -10}).get()),
+                                                    MoveBy::create(d, {-10, 10}), CallFunc::create([] {})})
+                                      .get())
+                .get());
+        n->runAction(
+            RepeatForever::create(Sequence::create({ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f),
+                                                    FadeTo::create(0.1f, 200)})
+                                      .get())
+                .get());
         if (withTimers && i % 10 == 0)
             n->schedule(
                 "tick", [](float) {}, 0.5f);
@@ -87,7 +92,7 @@ void BM_BuildAndTearDown(benchmark::State& state) {
         for (int i = 0; i < nodes; ++i) {
             auto n = Node::create();
             board->addChild(n);
-            n->runAction(MoveBy::create(1, {1, 1}));
+            n->runAction(MoveBy::create(1, {1, 1}).get());
         }
         Director::instance().drawFrame(1.0f / 60);
         board->removeFromParent();

@@ -87,7 +87,7 @@ bool openBusyLevel(Stage& stage) {
     vimo_AppDelegate::loadKindTables();
     srand48(1);
     UserData::sharedUserData()->currentLevel = kBusyLevel;
-    engine::Director::instance().runWithScene(vimo_StarScene::scene());
+    engine::Director::instance().runWithScene(vimo_StarScene::scene().get());
     stage.game = vimo_ScriptGame::runningLevel();
     for (int i = 0; i < 60 * 5 && !vimo_ScriptGame::isIdle(); ++i)
         engine::Director::instance().drawFrame(kFrame);

@@ -56,7 +56,7 @@ bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level
     OpJni::toaWakenCoin();
     vimo_EarController::shareSoundController()->InitSoundData("vimo_GameJSON/sounds.json");
     loadKindTables();
-    director.runWithScene(firstScene(level));
+    director.runWithScene(firstScene(level).get());
     launched_ = true;
     return true;
 }

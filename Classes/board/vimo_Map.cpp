@@ -814,9 +814,10 @@ void vimo_Map::daojuDanxiao(vimo_Object* piece, vimo_LowGrid* cell) {
     effect->play(e.movement, 0);
     engine::RefPtr<vimo_Object> target(piece);
     effect->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kSingleHitDelay),
-         engine::CallFunc::create([this, target] { explodeByProp(target.get(), false); }),
-         engine::RemoveSelf::create()}));
+                          {engine::DelayTime::create(kSingleHitDelay),
+                           engine::CallFunc::create([this, target] { explodeByProp(target.get(), false); }),
+                           engine::RemoveSelf::create()})
+                          .get());
 }
 
 void vimo_Map::daojuFanwei(vimo_Object* piece, vimo_LowGrid* cell) {
@@ -891,12 +892,14 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
         trail->play(kStarTrailMovement, 0);
         keep->addChild(holder.get(), kTrailHolderZ, kTrailHolderTag);
         keep->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(kStarHitDelay),
-             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })}));
+                            {engine::DelayTime::create(kStarHitDelay),
+                             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })})
+                            .get());
     };
-    star->runAction(engine::Sequence::create(
-        {engine::BezierTo::create(seconds, path), engine::DelayTime::create(seconds * kStarRest),
-         engine::CallFunc::create(arrive), engine::RemoveSelf::create()}));
+    star->runAction(engine::Sequence::create({engine::BezierTo::create(seconds, path),
+                                              engine::DelayTime::create(seconds * kStarRest),
+                                              engine::CallFunc::create(arrive), engine::RemoveSelf::create()})
+                        .get());
     return seconds;
 }
 
@@ -917,7 +920,8 @@ void vimo_Map::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
         float longest = 0;
         for (vimo_Object* p : targets) longest = std::max(longest, flyStarTo(p, origin));
         a->runAction(
-            engine::Sequence::create({engine::DelayTime::create(longest), engine::RemoveSelf::create()}));
+            engine::Sequence::create({engine::DelayTime::create(longest), engine::RemoveSelf::create()})
+                .get());
     };
     effect->setFrameEventListener([fly](engine::Armature* a, const std::string& event) {
         if (event == "fly") fly(a);
@@ -957,7 +961,8 @@ void vimo_Map::pruneTrails() {
         engine::Node* effect = trailEffects[i].get();
         if (effect->getParent())
             effect->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(kStreakFade), engine::RemoveSelf::create()}));
+                                  {engine::DelayTime::create(kStreakFade), engine::RemoveSelf::create()})
+                                  .get());
         trailPieces.erase(trailPieces.begin() + static_cast<std::ptrdiff_t>(i));
         trailEffects.erase(trailEffects.begin() + static_cast<std::ptrdiff_t>(i));
     }

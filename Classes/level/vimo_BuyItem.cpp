@@ -52,7 +52,7 @@ bool vimo_BuyItem::init(int propKind) {
     kind = (propKind >= 1 && propKind <= 4) ? propKind : 1;
     const Size vs = Director::instance().getVisibleSize();
     setContentSize(vs);
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height).get());
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load(kLayout);
     ScreenFit::fitLayout(layout.get());
     if (!layout) return true;
@@ -130,19 +130,21 @@ void vimo_BuyItem::buttonCallback(ui::Widget* sender, ui::TouchEventType type) {
     Node* target = pressTarget(sender);
     switch (type) {
         case ui::TouchEventType::Began:
-            target->runAction(ScaleTo::create(kPressTime, 0.8f));
+            target->runAction(ScaleTo::create(kPressTime, 0.8f).get());
             break;
         case ui::TouchEventType::Canceled:
-            target->runAction(ScaleTo::create(kPressTime, 1.0f));
+            target->runAction(ScaleTo::create(kPressTime, 1.0f).get());
             break;
         case ui::TouchEventType::Ended: {
             busy = true;
             const int tag = sender->getTag();
             RefPtr<vimo_BuyItem> keep(this);
             RefPtr<Node> pressed(sender);
-            target->runAction(Sequence::create(
-                {ScaleTo::create(kPressTime, 1.0f),
-                 CallFunc::create([keep, tag, pressed] { keep->released(tag, pressed.get()); })}));
+            target->runAction(
+                Sequence::create({ScaleTo::create(kPressTime, 1.0f), CallFunc::create([keep, tag, pressed] {
+                                      keep->released(tag, pressed.get());
+                                  })})
+                    .get());
             scheduleOnce(
                 "notBusy", [this](float) { busy = false; }, kBusyTime);
             break;

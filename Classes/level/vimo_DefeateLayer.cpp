@@ -42,7 +42,7 @@ void hideMask(vimo_StarScene* scene) {
 void backThroughLoading(bool showGiftLayer) {
     vimo_ConfigCsvData::isShowGiftLayer = showGiftLayer;
     vimo_ConfigCsvData::isShowGameOrLevel = false;
-    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    Director::instance().replaceScene(vimo_LoadLayer::scene().get());
     vimo_EarController::shareSoundController()->backgroundSound(vimo_DefeateLayer::kMenuMusic);
 }
 

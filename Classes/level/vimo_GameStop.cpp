@@ -216,7 +216,7 @@ void vimo_GameStop::onMenu(Node*) {
     removeFromParent(true);
     vimo_ConfigCsvData::isShowGiftLayer = false;
     vimo_ConfigCsvData::isShowGameOrLevel = false;
-    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    Director::instance().replaceScene(vimo_LoadLayer::scene().get());
     vimo_EarController::shareSoundController()->backgroundSound(kMenuMusic);
 }
 
@@ -229,7 +229,7 @@ void vimo_GameStop::onRetry(Node*) {
     OpJni::hiddenNativeAd();
     vimo_ConfigCsvData::isShowGiftLayer = true;
     vimo_ConfigCsvData::isShowGameOrLevel = false;
-    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    Director::instance().replaceScene(vimo_LoadLayer::scene().get());
     vimo_EarController::shareSoundController()->backgroundSound(kMenuMusic);
 }
 

@@ -376,7 +376,7 @@ void vimo_HappyLayer::showTarget() {
         number->setScale(0.6f);
         number->setPosition(picture->getPositionX() + pic.width * 0.5f + 50, picture->getPositionY() + 5);
         content->addChild(number, 22);
-        number->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.2f, 1.0f)}));
+        number->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.2f, 1.0f)}).get());
     } else {
         std::vector<RefPtr<Node>> icons;
         const bool pieces = targetType == kCollectPieces;
@@ -410,7 +410,7 @@ void vimo_HappyLayer::showTarget() {
             icon->setScale(0);
             content->addChild(icon);
             icon->runAction(
-                Sequence::create({DelayTime::create(0.6f + 0.2f * k), ScaleTo::create(0.2f, 1.0f)}));
+                Sequence::create({DelayTime::create(0.6f + 0.2f * k), ScaleTo::create(0.2f, 1.0f)}).get());
         }
     }
 
@@ -419,20 +419,21 @@ void vimo_HappyLayer::showTarget() {
     addChild(panel, 0, kTargetPanelTag);
     targetPanel = panel.get();
     panel->runAction(Sequence::create({
-        Show::create(),
-        MoveBy::create(0.6f, {0, -300}),
-        CallFunc::create([] { effect("showTarget"); }),
-        DelayTime::create(1.2f),
-        MoveBy::create(0.1f, {30, 0}),
-        MoveBy::create(0.3f, {-800, 0}),
-        CallFunc::create([this] {
-            RefPtr<Node> keep = targetPanel;
-            targetPanel = nullptr;
-            keep->removeFromParent();
-            effect("showTargetClose");
-            if (gameScene) gameScene->gameStart();
-        }),
-    }));
+                                          Show::create(),
+                                          MoveBy::create(0.6f, {0, -300}),
+                                          CallFunc::create([] { effect("showTarget"); }),
+                                          DelayTime::create(1.2f),
+                                          MoveBy::create(0.1f, {30, 0}),
+                                          MoveBy::create(0.3f, {-800, 0}),
+                                          CallFunc::create([this] {
+                                              RefPtr<Node> keep = targetPanel;
+                                              targetPanel = nullptr;
+                                              keep->removeFromParent();
+                                              effect("showTargetClose");
+                                              if (gameScene) gameScene->gameStart();
+                                          }),
+                                      })
+                         .get());
 }
 
 void vimo_HappyLayer::gameStarted() {
@@ -451,7 +452,7 @@ void vimo_HappyLayer::showBudget() {
 }
 
 void vimo_HappyLayer::pulseBudgetLabel() {
-    if (budgetLabel) budgetLabel->runAction(pulse(0.2f));
+    if (budgetLabel) budgetLabel->runAction(pulse(0.2f).get());
 }
 
 void vimo_HappyLayer::GameMove() {
@@ -499,10 +500,11 @@ void vimo_HappyLayer::addTimeAnim(Vec2 point) {
     const Vec2 target = getBudgetLabelPosition();
     const float seconds = std::min(point.distance(target) / 60 * 0.1f, 0.8f);
     bubble->runAction(Sequence::create({
-        MoveTo::create(seconds, target),
-        CallFunc::create([this] { addTime(); }),
-        RemoveSelf::create(),
-    }));
+                                           MoveTo::create(seconds, target),
+                                           CallFunc::create([this] { addTime(); }),
+                                           RemoveSelf::create(),
+                                       })
+                          .get());
 }
 
 void vimo_HappyLayer::noMovePossible() {
@@ -728,7 +730,7 @@ void vimo_HappyLayer::floatScoreLabel(int points, vimo_Object* piece) {
     label->setColor(piece->getScoreColor());
     addChild(label, 22, kIconCountTag);
     label->runAction(
-        Sequence::create({MoveBy::create(0.4f, {0, 50}), FadeOut::create(0.3f), RemoveSelf::create()}));
+        Sequence::create({MoveBy::create(0.4f, {0, 50}), FadeOut::create(0.3f), RemoveSelf::create()}).get());
 }
 
 void vimo_HappyLayer::showStar(int index) {
@@ -741,7 +743,8 @@ void vimo_HappyLayer::popStar(int index, float delay) {
     Sprite* star = litStars[index];
     if (!star) return;
     star->runAction(Sequence::create({DelayTime::create(std::max(0.0f, delay)), ScaleTo::create(0.2f, 1.2f),
-                                      ScaleTo::create(0.1f, 1.0f)}));
+                                      ScaleTo::create(0.1f, 1.0f)})
+                        .get());
 }
 
 // Whether a star is lit is kept apart from its sprite, so that the count of stars does not depend on
@@ -787,7 +790,7 @@ void vimo_HappyLayer::flyCopy(Node* copy, Vec2 from, Node* icon, float extra) {
     const Vec2 to = iconTarget(icon);
     RefPtr<Node> keepIcon = icon;
     auto flight = Sequence::create({
-        EaseSineOut::create(BezierTo::create(flightSeconds(from, to) + extra, flightPath(from, to))),
+        EaseSineOut::create(BezierTo::create(flightSeconds(from, to) + extra, flightPath(from, to)).get()),
         CallFunc::create([this, keepIcon, copy] {
             copyLanded(keepIcon);
             if (auto* piece = dynamic_cast<vimo_Object*>(copy)) {

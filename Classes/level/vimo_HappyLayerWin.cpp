@@ -174,7 +174,8 @@ void vimo_HappyLayer::upConditionNum(Node* node, int index) {
     setBudgetText(bonusLevelType == kMoves ? starsLeft + movesLeft : 5 * starsLeft + secondsLeft);
     if (!budgetLabel) return;
     budgetLabel->stopAllActions();
-    budgetLabel->runAction(Sequence::create({ScaleTo::create(0.1f, 1.4f), ScaleTo::create(0.1f, 1.2f)}));
+    budgetLabel->runAction(
+        Sequence::create({ScaleTo::create(0.1f, 1.4f), ScaleTo::create(0.1f, 1.2f)}).get());
 }
 
 void vimo_HappyLayer::caiqiuremove(vimo_Object* piece) {

@@ -219,7 +219,7 @@ void leaveTheBoard(vimo_StarScene* scene) {
 }
 
 void backThroughLoading() {
-    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    Director::instance().replaceScene(vimo_LoadLayer::scene().get());
     vimo_EarController::shareSoundController()->backgroundSound(vimo_VictoryLayer::kMenuMusic);
 }
 

@@ -311,8 +311,9 @@ void vimo_RemoveLogic::removeCallback(vimo_Object* piece) {
     piece->addChild(holder.get(), 100);
     engine::RefPtr<vimo_Object> keep(piece);
     piece->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kTrailSeconds),
-         engine::CallFunc::create([this, keep] { laterRemoveCallback(keep.get()); })}));
+                         {engine::DelayTime::create(kTrailSeconds),
+                          engine::CallFunc::create([this, keep] { laterRemoveCallback(keep.get()); })})
+                         .get());
 }
 
 void vimo_RemoveLogic::laterRemoveCallback(vimo_Object* piece) {
@@ -463,11 +464,13 @@ void vimo_RemoveLogic::launchBeam(vimo_Object* ball, vimo_Object* q, float secon
     const engine::BezierConfig path{b, {b.x + (t.x - b.x) * f, b.y + (t.y - b.y) * 0.8f}, t};
     engine::Node* beamNode = beam.get();
     engine::RefPtr<vimo_Object> keep(q);
-    beam->runAction(engine::Sequence::create(
-        {engine::BezierTo::create(seconds, path),
-         engine::CallFunc::create([this, beamNode] { qklReachCallBack(beamNode); }),
-         engine::DelayTime::create(0.2f * seconds),
-         engine::CallFunc::create([this, beamNode, keep] { moveCallback(beamNode, keep.get()); })}));
+    beam->runAction(
+        engine::Sequence::create(
+            {engine::BezierTo::create(seconds, path),
+             engine::CallFunc::create([this, beamNode] { qklReachCallBack(beamNode); }),
+             engine::DelayTime::create(0.2f * seconds),
+             engine::CallFunc::create([this, beamNode, keep] { moveCallback(beamNode, keep.get()); })})
+            .get());
 }
 
 void vimo_RemoveLogic::removeHomochromy(vimo_Object* target, vimo_Object* ball) {
@@ -506,17 +509,19 @@ void vimo_RemoveLogic::removeHomochromy(vimo_Object* target, vimo_Object* ball) 
         q->setcaiqiuxiaochu(kColourBeamMark);
         q->setIsRemoveing(true);
         engine::RefPtr<vimo_Object> keep(q);
-        q->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(t),
-             engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })}));
+        q->runAction(
+            engine::Sequence::create({engine::DelayTime::create(t),
+                                      engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })})
+                .get());
     }
     playSound("caiqiu");
     ball->setIsRemoveing(true);
     ball->setObjSkillType(SkillType::Normal);
     engine::RefPtr<vimo_Object> keepBall(ball);
     ball->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(longest + 0.01f),
-         engine::CallFunc::create([this, keepBall] { removeCallback(keepBall.get()); })}));
+                        {engine::DelayTime::create(longest + 0.01f),
+                         engine::CallFunc::create([this, keepBall] { removeCallback(keepBall.get()); })})
+                        .get());
 }
 
 void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
@@ -549,15 +554,17 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
         q->setIsRemoveByKill(true);
         q->setIsRmoveBuff(true);
         engine::RefPtr<vimo_Object> keep(q);
-        q->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.2f + 0.02f * static_cast<float>(index)),
-             engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })}));
+        q->runAction(
+            engine::Sequence::create({engine::DelayTime::create(0.2f + 0.02f * static_cast<float>(index)),
+                                      engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })})
+                .get());
     }
     for (vimo_Object* ball : {b, a}) {
         ball->setIsRemoveing(true);
         engine::RefPtr<vimo_Object> keep(ball);
-        ball->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(longest),
-             engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })}));
+        ball->runAction(
+            engine::Sequence::create({engine::DelayTime::create(longest),
+                                      engine::CallFunc::create([this, keep] { removeCallback(keep.get()); })})
+                .get());
     }
 }

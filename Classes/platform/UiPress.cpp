@@ -27,10 +27,11 @@ bool UiPress::follow(ui::Widget* button, ui::TouchEventType type, float pressedS
 void UiPress::restoreThen(ui::Widget* button, std::function<void()> action, float restScale) {
     if (!button) return;
     RefPtr<ui::Widget> keep(button);
-    button->runAction(Sequence::create(
-        {ScaleTo::create(kPressTime, restScale), CallFunc::create([keep, action = std::move(action)] {
-             if (action) action();
-         })}));
+    button->runAction(Sequence::create({ScaleTo::create(kPressTime, restScale),
+                                        CallFunc::create([keep, action = std::move(action)] {
+                                            if (action) action();
+                                        })})
+                          .get());
 }
 
 void UiPress::holdBusy(Node* screen, bool& busy, float seconds, const char* key) {
@@ -49,7 +50,7 @@ ui::Widget* UiPress::wire(ui::Widget* button, int tag, ui::Widget::TouchListener
 
 void UiPress::dimBehind(Node* dialog) {
     const Size vs = Director::instance().getVisibleSize();
-    dialog->addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    dialog->addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height).get());
 }
 
 ui::TouchGroup* UiPress::addModalLayout(Node* dialog, ui::Widget* layout, int priority) {
@@ -62,5 +63,5 @@ ui::TouchGroup* UiPress::addModalLayout(Node* dialog, ui::Widget* layout, int pr
 }
 
 void UiPress::scaleTo(ui::Widget* button, float scale) {
-    button->runAction(ScaleTo::create(kPressTime, scale));
+    button->runAction(ScaleTo::create(kPressTime, scale).get());
 }

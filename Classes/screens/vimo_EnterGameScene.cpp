@@ -136,7 +136,7 @@ void vimo_EnterGameScene::runTagAction(int tag) {
             busy = false;
             OpJni::hiddenIcon();
             sound->effectSound("btnClick");
-            Director::instance().replaceScene(vimo_GuankaScene::scene());
+            Director::instance().replaceScene(vimo_GuankaScene::scene().get());
             break;
         case kLikeTag:
             busy = false;

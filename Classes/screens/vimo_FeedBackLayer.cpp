@@ -66,7 +66,7 @@ void vimo_FeedBackLayer::onEnter() {
 
 void vimo_FeedBackLayer::reward(float) {
     const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 50), vs.width, vs.height));
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 50), vs.width, vs.height).get());
     Settings& settings = Settings::instance();
     {
         // The video's flag, cleared (in memory) when the host paid, reaches the disk with the coins: a
@@ -112,7 +112,8 @@ void vimo_FeedBackLayer::showPanel(int coins) {
     box->addChild(amount);
     box->setScale(0);
     box->runAction(Sequence::create({ScaleTo::create(0.1f, 1.3f), ScaleTo::create(0.1f, 1.5f, 1.1f),
-                                     ScaleTo::create(0.1f, 1.1f, 1.5f), ScaleTo::create(0.2f, 1.3f)}));
+                                     ScaleTo::create(0.1f, 1.1f, 1.5f), ScaleTo::create(0.2f, 1.3f)})
+                       .get());
     panel = box.get();
     addChild(box, 100);
 }

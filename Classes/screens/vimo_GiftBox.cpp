@@ -82,7 +82,7 @@ void vimo_GiftBox::onEnter() {
     setTouchEnabled(true, kPriority, true);
     preloadAnimations();
     const Size vs = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height));
+    addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height).get());
     addLayout();
     addChest();
 }
@@ -267,13 +267,13 @@ void vimo_GiftBox::buttonCallback(ui::Widget* sender, ui::TouchEventType type, b
     switch (type) {
         case ui::TouchEventType::Began:
             pressedScale = sender->getScale();
-            sender->runAction(ScaleTo::create(kPressTime, 0.8f * pressedScale));
+            sender->runAction(ScaleTo::create(kPressTime, 0.8f * pressedScale).get());
             break;
         case ui::TouchEventType::Canceled:
-            sender->runAction(ScaleTo::create(kPressTime, pressedScale));
+            sender->runAction(ScaleTo::create(kPressTime, pressedScale).get());
             break;
         case ui::TouchEventType::Ended:
-            sender->runAction(ScaleTo::create(kPressTime, pressedScale));
+            sender->runAction(ScaleTo::create(kPressTime, pressedScale).get());
             if (isPlay) {
                 play();
             } else {
@@ -288,7 +288,7 @@ void vimo_GiftBox::buttonCallback(ui::Widget* sender, ui::TouchEventType type, b
 void vimo_GiftBox::play() {
     closegiftbox();
     vimo_ConfigCsvData::isShowGameOrLevel = true;
-    Director::instance().replaceScene(vimo_LoadLayer::scene());
+    Director::instance().replaceScene(vimo_LoadLayer::scene().get());
 }
 
 void vimo_GiftBox::closegiftbox() {

@@ -218,7 +218,7 @@ void vimo_GuankaScene::backToMenu() {
     // next map would open it for the level the menu has just forgotten.
     vimo_ConfigCsvData::isShowGiftLayer = false;
     RefPtr<vimo_GuankaScene> keep(this);
-    Director::instance().replaceScene(vimo_EnterGameScene::scene(0), true);
+    Director::instance().replaceScene(vimo_EnterGameScene::scene(0).get(), true);
     removeFromParent();
 }
 

@@ -77,7 +77,7 @@ void vimo_LevelLock::playGame(MenuItem*) {
     Director& director = Director::instance();
     if (level < kFirstGiftLevel) {
         vimo_ConfigCsvData::isShowGameOrLevel = true;
-        director.replaceScene(vimo_LoadLayer::scene());
+        director.replaceScene(vimo_LoadLayer::scene().get());
         return;
     }
     if (Scene* running = director.getRunningScene()) {

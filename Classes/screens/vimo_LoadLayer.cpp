@@ -24,7 +24,7 @@ RefPtr<vimo_LoadLayer> vimo_LoadLayer::create() {
 
 RefPtr<Scene> vimo_LoadLayer::scene() {
     auto scene = Scene::create();
-    scene->addChild(create());
+    scene->addChild(create().get());
     return scene;
 }
 
@@ -63,7 +63,9 @@ void vimo_LoadLayer::onEnter() {
     background->addChild(wheel);
     wheel->runAction(
         RepeatForever::create(Sequence::create({RotateTo::create(0.5f, 90), RotateTo::create(0.5f, 180),
-                                                RotateTo::create(0.5f, 270), RotateTo::create(0.5f, 360)})));
+                                                RotateTo::create(0.5f, 270), RotateTo::create(0.5f, 360)})
+                                  .get())
+            .get());
     loadNum = 0;
     schedule(
         "callVideo", [this](float dt) { callVideo(dt); }, kTickInterval);
@@ -91,9 +93,9 @@ void vimo_LoadLayer::openNext() {
     // The scene change happens at the end of this frame; the loading layer leaves with its scene.
     if (levelComesNext(level, vimo_ConfigCsvData::isShowGameOrLevel, vimo_ConfigCsvData::isShowGiftLayer)) {
         umeng::MobClickCpp::startLevel(std::to_string(level));
-        director.replaceScene(vimo_StarScene::scene());
+        director.replaceScene(vimo_StarScene::scene().get());
     } else {
-        director.replaceScene(vimo_GuankaScene::scene());
+        director.replaceScene(vimo_GuankaScene::scene().get());
     }
     if (level >= 6) OpJni::hiddenNativeAd();
 }

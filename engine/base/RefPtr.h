@@ -46,7 +46,11 @@ public:
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    operator T*() const { return p_; }
+    // Only a pointer that lives on converts to a raw one: from a temporary (`Node* n = Sprite::create();`)
+    // the object would die with the temporary and leave the raw pointer dangling. Keep the RefPtr, or
+    // call get() where the temporary visibly outlives the use (a call's argument).
+    operator T*() const& { return p_; }
+    operator T*() const&& = delete;
 
 private:
     T* p_ = nullptr;

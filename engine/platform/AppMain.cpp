@@ -114,7 +114,7 @@ bool launch(const CommandLineOptions& o, const AppHooks& hooks, std::string& err
         error = "--level needs the game, and this executable has none built in";
         return false;
     }
-    Director::instance().runWithScene(Scene::create());
+    Director::instance().runWithScene(Scene::create().get());
     return true;
 }
 

@@ -64,7 +64,7 @@ RefPtr<SdlDemoScene> SdlDemoScene::create() {
 
 void SdlDemoScene::build() {
     Size v = Director::instance().getVisibleSize();
-    addChild(ColorLayer::create({34, 38, 62, 255}, v.width, v.height));
+    addChild(ColorLayer::create({34, 38, 62, 255}, v.width, v.height).get());
 
     const float cell = 72;
     Vec2 origin{(v.width - 9 * cell) / 2 + cell / 2, v.height * 0.42f - 4 * cell};
@@ -80,10 +80,14 @@ void SdlDemoScene::build() {
             piece->setPosition(at);
             piece->setColor(kPieceColours[(r * 7 + c * 3) % 5]);
             float phase = float((r + c) % 6) * 0.1f;
-            piece->runAction(RepeatForever::create(Sequence::create(
-                {DelayTime::create(phase), EaseSineInOut::create(ScaleTo::create(0.6f, 1.08f, 0.92f)),
-                 EaseSineInOut::create(ScaleTo::create(0.6f, 1.0f, 1.0f)),
-                 DelayTime::create(0.6f - phase)})));
+            piece->runAction(
+                RepeatForever::create(
+                    Sequence::create({DelayTime::create(phase),
+                                      EaseSineInOut::create(ScaleTo::create(0.6f, 1.08f, 0.92f).get()),
+                                      EaseSineInOut::create(ScaleTo::create(0.6f, 1.0f, 1.0f).get()),
+                                      DelayTime::create(0.6f - phase)})
+                        .get())
+                    .get());
             addChild(piece, 1);
             pieces_.push_back(piece);
         }

@@ -279,10 +279,12 @@ std::string Settings::temporaryPath() {
 
 void Settings::removeStaleTemporaries(const std::string& dataDir) {
     std::error_code ec;
+    // Earlier versions of the game named their one temporary file "settings.txt.tmp".
+    const std::string older = std::string(kFileName) + ".tmp";
     const std::string prefix = std::string(kFileName) + kTemporaryInfix;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
+        if (name != older && name.rfind(prefix, 0) != 0) continue;
         std::error_code removed;
         std::filesystem::remove(entry.path(), removed);
         if (removed)

@@ -149,7 +149,7 @@ void LayoutBuilder::addChildren(Widget* w, const rapidjson::Value& v) const {
             fields_.problem("a child widget is not an object");
             continue;
         }
-        w->addChild(build(child));
+        w->addChild(build(child).get());
     }
     --depth_;
 }

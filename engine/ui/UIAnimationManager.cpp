@@ -35,7 +35,7 @@ bool UIAnimationManager::play(const std::string& layoutPath, const std::string& 
         if (onEnd) onEnd();
         return false;
     }
-    root->runAction(UIAnimationAction::create(std::move(animation), std::move(onEnd)));
+    root->runAction(UIAnimationAction::create(std::move(animation), std::move(onEnd)).get());
     return true;
 }
 

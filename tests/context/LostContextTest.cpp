@@ -100,7 +100,7 @@ protected:
         hooks.launch = [level](engine::Size pixels, std::string&) {
             Director::instance().setFrameSize(pixels);
             UserData::sharedUserData()->currentLevel = level;
-            Director::instance().runWithScene(vimo_StarScene::scene());
+            Director::instance().runWithScene(vimo_StarScene::scene().get());
             return true;
         };
         hosted_ = std::make_unique<engine::HostedSurface>(hooks);

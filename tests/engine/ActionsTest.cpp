@@ -39,7 +39,7 @@ class ActionDuration : public ActionsTest, public ::testing::WithParamInterface<
 
 // An action of duration d run before frame 1 is done in frame 60 d: not a frame early, not a frame late.
 TEST_P(ActionDuration, FinishesInTheFrameWhereItsTimeIsReached) {
-    node->runAction(MoveTo::create(GetParam().seconds, {100, 0}));
+    node->runAction(MoveTo::create(GetParam().seconds, {100, 0}).get());
     EXPECT_EQ(framesUntilIdle(), GetParam().frames);
     EXPECT_EQ(node->getPosition(), Vec2(100, 0));
 }
@@ -58,7 +58,7 @@ TEST_F(ActionsTest, RunDuringAFrameItFirstSetsTheStartStateThenProgressIsLinear)
     node->scheduleOnce(
         "start",
         [&](float) {
-            node->runAction(MoveBy::create(1.0f, {60, 0}));
+            node->runAction(MoveBy::create(1.0f, {60, 0}).get());
         },
         0);
     frames(1);
@@ -72,17 +72,19 @@ TEST_F(ActionsTest, RunDuringAFrameItFirstSetsTheStartStateThenProgressIsLinear)
 
 TEST_F(ActionsTest, RunBetweenFramesItCountsTheNextFrame) {
     node->setPosition(0, 0);
-    node->runAction(MoveBy::create(1.0f, {60, 0}));
+    node->runAction(MoveBy::create(1.0f, {60, 0}).get());
     frames(1);
     EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
 }
 
 TEST_F(ActionsTest, SequenceRunsInstantStepsInTheFrameThePreviousStepEnds) {
     std::vector<uint64_t> calls;
-    node->runAction(Sequence::create(
-        {MoveTo::create(0.5f, {10, 0}), CallFunc::create([&] { calls.push_back(frameCount()); }),
-         CallFunc::create([&] { calls.push_back(frameCount()); }), MoveTo::create(0.5f, {20, 0}),
-         CallFunc::create([&] { calls.push_back(frameCount()); })}));
+    node->runAction(Sequence::create({MoveTo::create(0.5f, {10, 0}),
+                                      CallFunc::create([&] { calls.push_back(frameCount()); }),
+                                      CallFunc::create([&] { calls.push_back(frameCount()); }),
+                                      MoveTo::create(0.5f, {20, 0}),
+                                      CallFunc::create([&] { calls.push_back(frameCount()); })})
+                        .get());
     EXPECT_EQ(framesUntilIdle(), 60);
     EXPECT_EQ(calls, (std::vector<uint64_t>{30, 30, 60}));
 }
@@ -92,7 +94,7 @@ TEST_F(ActionsTest, LongChainsOfStepsDoNotDrift) {
     for (int i = 0; i < 100; ++i) steps.push_back(DelayTime::create(0.1f));
     int done = 0;
     steps.push_back(CallFunc::create([&] { done = int(frameCount()); }));
-    node->runAction(Sequence::create(steps));
+    node->runAction(Sequence::create(steps).get());
     frames(700);
     EXPECT_EQ(done, 600);
 }
@@ -104,17 +106,22 @@ TEST_F(ActionsTest, ActionStartedFromACallbackLosesNoFrame) {
     auto early = Node::create();
     scene->addChild(other);
     scene->addChild(early);
-    early->runAction(DelayTime::create(100));  // early's actions are stepped before node's
+    early->runAction(DelayTime::create(100).get());  // early's actions are stepped before node's
     uint64_t otherDone = 0, earlyDone = 0, selfDone = 0;
-    node->runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create([&] {
-             other->runAction(Sequence::create(
-                 {DelayTime::create(0.5f), CallFunc::create([&] { otherDone = frameCount(); })}));
-             early->runAction(Sequence::create(
-                 {DelayTime::create(0.5f), CallFunc::create([&] { earlyDone = frameCount(); })}));
-             node->runAction(Sequence::create(
-                 {DelayTime::create(0.5f), CallFunc::create([&] { selfDone = frameCount(); })}));
-         })}));
+    node->runAction(
+        Sequence::create(
+            {DelayTime::create(0.5f), CallFunc::create([&] {
+                 other->runAction(Sequence::create({DelayTime::create(0.5f),
+                                                    CallFunc::create([&] { otherDone = frameCount(); })})
+                                      .get());
+                 early->runAction(Sequence::create({DelayTime::create(0.5f),
+                                                    CallFunc::create([&] { earlyDone = frameCount(); })})
+                                      .get());
+                 node->runAction(Sequence::create({DelayTime::create(0.5f),
+                                                   CallFunc::create([&] { selfDone = frameCount(); })})
+                                     .get());
+             })})
+            .get());
     frames(120);
     EXPECT_EQ(otherDone, 60u);
     EXPECT_EQ(earlyDone, 60u);
@@ -126,8 +133,9 @@ TEST_F(ActionsTest, ActionStartedFromATouchOrTimerCountsFromThatFrame) {
     node->scheduleOnce(
         "start",
         [&](float) {
-            node->runAction(Sequence::create(
-                {MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] { done = frameCount(); })}));
+            node->runAction(Sequence::create({MoveBy::create(0.2f, {1, 0}),
+                                              CallFunc::create([&] { done = frameCount(); })})
+                                .get());
         },
         0.5f);
     frames(100);
@@ -161,7 +169,7 @@ TEST_F(ActionsTest, NestedRepeatAndSpawnKeepExactTiming) {
     auto inner =
         Sequence::create({Spawn::create({MoveBy::create(0.25f, {10, 0}), ScaleTo::create(0.5f, 2.0f)}),
                           CallFunc::create([&] { ++ticks; })});
-    node->runAction(Repeat::create(inner, 4));
+    node->runAction(Repeat::create(inner, 4).get());
     EXPECT_EQ(framesUntilIdle(), 120);
     EXPECT_EQ(ticks, 4);
     EXPECT_NEAR(node->getPositionX(), 40, 1e-3);
@@ -171,7 +179,7 @@ TEST_F(ActionsTest, NestedRepeatAndSpawnKeepExactTiming) {
 TEST_F(ActionsTest, RepeatForeverRunsUntilStoppedAndAnInstantOneOnceAFrame) {
     int calls = 0;
     auto forever = RepeatForever::create(
-        Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })}));
+        Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })}).get());
     node->runAction(forever);
     frames(600);
     EXPECT_EQ(calls, 40);
@@ -180,7 +188,7 @@ TEST_F(ActionsTest, RepeatForeverRunsUntilStoppedAndAnInstantOneOnceAFrame) {
     EXPECT_EQ(calls, 40);
 
     int instant = 0;
-    node->runAction(RepeatForever::create(CallFunc::create([&] { ++instant; })));
+    node->runAction(RepeatForever::create(CallFunc::create([&] { ++instant; }).get()).get());
     frames(5);
     EXPECT_EQ(instant, 5);
 }
@@ -191,8 +199,9 @@ TEST_F(ActionsTest, RemoveSelfInASequenceReleasesTheNodeSafely) {
     {
         auto piece = Node::create();
         scene->addChild(piece);
-        piece->runAction(Sequence::create(
-            {DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { afterRan = true; })}));
+        piece->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(),
+                                           CallFunc::create([&] { afterRan = true; })})
+                             .get());
     }
     frames(10);
     EXPECT_EQ(scene->getChildrenCount(), 1u);  // only `node`
@@ -206,8 +215,9 @@ TEST_F(ActionsTest, StoppingAllActionsFromTheirOwnCallbackIsSafe) {
                                           ++calls;
                                           node->stopAllActions();
                                       }),
-                                      CallFunc::create([&] { ++calls; })}));
-    node->runAction(MoveBy::create(1, {1, 1}));
+                                      CallFunc::create([&] { ++calls; })})
+                        .get());
+    node->runAction(MoveBy::create(1, {1, 1}).get());
     frames(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -215,7 +225,7 @@ TEST_F(ActionsTest, StoppingAllActionsFromTheirOwnCallbackIsSafe) {
 
 TEST_F(ActionsTest, ActionsOfANodeOffStageWaitForItToEnter) {
     auto later = Node::create();
-    later->runAction(MoveTo::create(0.5f, {30, 0}));
+    later->runAction(MoveTo::create(0.5f, {30, 0}).get());
     frames(100);
     EXPECT_EQ(later->getPosition(), Vec2(0, 0));
     scene->addChild(later);
@@ -229,7 +239,7 @@ TEST_F(ActionsTest, ActionsOfANodeOffStageWaitForItToEnter) {
 }
 
 TEST_F(ActionsTest, PausedNodeHoldsItsActions) {
-    node->runAction(MoveBy::create(0.5f, {30, 0}));
+    node->runAction(MoveBy::create(0.5f, {30, 0}).get());
     frames(16);
     node->pause();
     float x = node->getPositionX();
@@ -245,7 +255,7 @@ TEST_F(ActionsTest, PausedNodeHoldsItsActions) {
 TEST_F(ActionsTest, BezierFollowsTheCubicCurveAndEndsExactly) {
     node->setPosition(0, 0);
     BezierConfig c{{0, 100}, {100, 100}, {100, 0}};
-    node->runAction(BezierTo::create(1.0f, c));
+    node->runAction(BezierTo::create(1.0f, c).get());
     frames(30);  // t = 0.5: 0.125*P0 + 0.375*c1 + 0.375*c2 + 0.125*end
     EXPECT_NEAR(node->getPositionX(), 50, 1e-2);
     EXPECT_NEAR(node->getPositionY(), 75, 1e-2);
@@ -255,7 +265,7 @@ TEST_F(ActionsTest, BezierFollowsTheCubicCurveAndEndsExactly) {
     auto by = Node::create();
     scene->addChild(by);
     by->setPosition(10, 10);
-    by->runAction(BezierBy::create(1.0f, c));
+    by->runAction(BezierBy::create(1.0f, c).get());
     frames(15);  // t = 0.25
     // 0.421875*c1 + 0.140625*c2 + 0.015625*end = (15.625, 56.25)
     EXPECT_NEAR(by->getPositionX(), 10 + 15.625f, 1e-2);
@@ -272,7 +282,7 @@ class Eases : public ActionsTest, public ::testing::WithParamInterface<EaseCase>
 
 TEST_P(Eases, ShapeTheProgressAndKeepTheEnds) {
     node->setPosition(0, 0);
-    node->runAction(GetParam().make(MoveTo::create(1.0f, {100, 0})));
+    node->runAction(GetParam().make(MoveTo::create(1.0f, {100, 0}).get()).get());
     frames(15);
     EXPECT_NEAR(node->getPositionX(), 100 * GetParam().atQuarter, 0.05) << GetParam().name;
     frames(45);
@@ -314,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActionsTest, PropertyActionsReachTheirTargets) {
     node->setOpacity(255);
     node->runAction(Spawn::create({FadeTo::create(0.5f, 100), TintTo::create(0.5f, 10, 20, 30),
-                                   ScaleBy::create(0.5f, 3), RotateTo::create(0.5f, 270)}));
+                                   ScaleBy::create(0.5f, 3), RotateTo::create(0.5f, 270)})
+                        .get());
     frames(30);
     EXPECT_EQ(node->getOpacity(), 100);
     EXPECT_EQ(node->getColor(), Color3B(10, 20, 30));
@@ -322,7 +333,8 @@ TEST_F(ActionsTest, PropertyActionsReachTheirTargets) {
     // 270 is reached the short way round: -90 degrees from 0.
     EXPECT_NEAR(node->getRotation(), -90, 1e-3);
     node->runAction(
-        Sequence::create({FadeOut::create(0.1f), Hide::create(), FadeIn::create(0.1f), Show::create()}));
+        Sequence::create({FadeOut::create(0.1f), Hide::create(), FadeIn::create(0.1f), Show::create()})
+            .get());
     frames(6);
     EXPECT_EQ(node->getOpacity(), 0);
     EXPECT_FALSE(node->isVisible());
@@ -333,14 +345,15 @@ TEST_F(ActionsTest, PropertyActionsReachTheirTargets) {
 
 TEST_F(ActionsTest, RelativeMovesInASpawnAddUp) {
     node->setPosition(0, 0);
-    node->runAction(Spawn::create({MoveBy::create(0.5f, {30, 0}), JumpBy::create(0.5f, {0, 60}, 20, 2)}));
+    node->runAction(
+        Spawn::create({MoveBy::create(0.5f, {30, 0}), JumpBy::create(0.5f, {0, 60}, 20, 2)}).get());
     frames(31);
     EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
     EXPECT_NEAR(node->getPositionY(), 60, 1e-3);
 }
 
 TEST_F(ActionsTest, BlinkRestoresVisibility) {
-    node->runAction(Blink::create(0.5f, 3));
+    node->runAction(Blink::create(0.5f, 3).get());
     bool sawHidden = false;
     for (int i = 0; i < 31; ++i) {
         frames(1);
@@ -358,7 +371,7 @@ TEST_F(ActionsTest, ClonesRunIndependently) {
     scene->addChild(b);
     a->runAction(proto);
     frames(30);
-    b->runAction(proto->clone());
+    b->runAction(proto->clone().get());
     EXPECT_NE(b->getActionByTag(9), nullptr);
     frames(30);
     EXPECT_EQ(a->getPosition(), Vec2(10, 10));

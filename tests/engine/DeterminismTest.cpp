@@ -30,10 +30,11 @@ std::string runWorld(long seed) {
             layer->addChild(n, int(lrand48() % 5));
             float d = 0.1f + float(lrand48() % 100) / 100.0f;
             n->runAction(
-                Sequence::create({EaseSineOut::create(MoveTo::create(d, {float(lrand48() % 720), 0})),
+                Sequence::create({EaseSineOut::create(MoveTo::create(d, {float(lrand48() % 720), 0}).get()),
                                   CallFunc::create([n = n.get()] {
                                       if (lrand48() % 2) n->removeFromParent();
-                                  })}));
+                                  })})
+                    .get());
         },
         0.05f);
     for (int frame = 0; frame < 600; ++frame) {

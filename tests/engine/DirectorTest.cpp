@@ -115,7 +115,7 @@ TEST_F(SceneChangeTest, ReplacementRunsTheOldScenesExitThenTheNewOnesEntry) {
 
 TEST_F(SceneChangeTest, FadeTakesATenthOfASecondEachWay) {
     Director& d = Director::instance();
-    d.runWithScene(ProbeScene::make("menu", &log));
+    d.runWithScene(ProbeScene::make("menu", &log).get());
     log.clear();
     auto level = ProbeScene::make("level", &log);
     d.replaceScene(level, true);
@@ -139,10 +139,10 @@ TEST_F(SceneChangeTest, FadeCoverIsDrawnOverTheSceneOnlyWhileFading) {
     Director& d = Director::instance();
     Renderer renderer;
     d.setRenderer(&renderer);
-    d.runWithScene(Scene::create());
+    d.runWithScene(Scene::create().get());
     frames(1);
     int plain = renderer.drawCallsLastFrame();
-    d.replaceScene(Scene::create(), true);
+    d.replaceScene(Scene::create().get(), true);
     frames(2);
     EXPECT_EQ(renderer.drawCallsLastFrame(), plain + 1);
     frames(20);
@@ -152,9 +152,9 @@ TEST_F(SceneChangeTest, FadeCoverIsDrawnOverTheSceneOnlyWhileFading) {
 
 TEST_F(SceneChangeTest, ASecondChangeDuringAFadeGoesToTheLatestScene) {
     Director& d = Director::instance();
-    d.runWithScene(ProbeScene::make("menu", &log));
+    d.runWithScene(ProbeScene::make("menu", &log).get());
     log.clear();
-    d.replaceScene(ProbeScene::make("map", &log), true);
+    d.replaceScene(ProbeScene::make("map", &log).get(), true);
     frames(3);
     auto level = ProbeScene::make("level", &log);
     d.replaceScene(level, true);
@@ -173,11 +173,11 @@ TEST_F(SceneChangeTest, OldSceneWithItsLayersActionsAndTimersIsFreed) {
         layer->setTouchEnabled(true);
         menu->addChild(layer);
         d.runWithScene(menu);
-        layer->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+        layer->runAction(RepeatForever::create(RotateBy::create(1, 90).get()).get());
         layer->schedule(
             "tick", [](float) {}, 0.5f);
         frames(3);
-        d.replaceScene(Scene::create());
+        d.replaceScene(Scene::create().get());
         frames(1);
         EXPECT_EQ(d.getTouchDispatcher().listenerCount(), 0u);
     }
@@ -187,7 +187,7 @@ TEST_F(SceneChangeTest, OldSceneWithItsLayersActionsAndTimersIsFreed) {
 
 TEST_F(SceneChangeTest, TouchHeldAcrossASceneChangeIsCancelledForItsClaimer) {
     Director& d = Director::instance();
-    d.runWithScene(Scene::create());
+    d.runWithScene(Scene::create().get());
     bool cancelled = false;
     auto l = TouchListener::create(0, true);
     l->onBegan = [](const Touch&) { return true; };
@@ -195,7 +195,7 @@ TEST_F(SceneChangeTest, TouchHeldAcrossASceneChangeIsCancelledForItsClaimer) {
     d.getTouchDispatcher().addListener(l);
     d.queueTouchBegan({1, 1});
     frames(1);
-    d.replaceScene(Scene::create());
+    d.replaceScene(Scene::create().get());
     frames(1);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(d.getTouchDispatcher().isTouchActive());
@@ -203,7 +203,7 @@ TEST_F(SceneChangeTest, TouchHeldAcrossASceneChangeIsCancelledForItsClaimer) {
 
 TEST_F(SceneChangeTest, WorkFromOtherThreadsRunsAtTheStartOfTheNextFrame) {
     Director& d = Director::instance();
-    d.runWithScene(Scene::create());
+    d.runWithScene(Scene::create().get());
     std::atomic<int> queued{0};
     std::vector<int> ran;
     std::thread host([&] {
@@ -226,7 +226,7 @@ TEST_F(SceneChangeTest, WorkFromOtherThreadsRunsAtTheStartOfTheNextFrame) {
 
 TEST_F(SceneChangeTest, StoppedAnimationPassesNoGameTime) {
     Director& d = Director::instance();
-    d.runWithScene(Scene::create());
+    d.runWithScene(Scene::create().get());
     frames(10);
     d.stopAnimation();
     bool hostCall = false;

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"visibility", [](auto&, auto&, Sprite& s) { s.setVisible(false); }, 1, 1},
                       ChangeCase{"node added",
                                  [](auto&, engine::Scene& scene, auto&) {
-                                     scene.addChild(Sprite::create("pics/piece.png"));
+                                     scene.addChild(Sprite::create("pics/piece.png").get());
                                  },
                                  1, 1},
                       ChangeCase{"node removed", [](auto&, auto&, Sprite& s) { s.removeFromParent(); }, 1, 1},

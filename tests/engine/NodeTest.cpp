@@ -176,7 +176,7 @@ TEST_F(NodeTest, LifecyclePropagatesAndALateChildEntersAtOnce) {
 TEST_F(NodeTest, RemovingWithoutCleanupKeepsActionsForTheNextEntry) {
     auto n = Node::create();
     scene->addChild(n);
-    n->runAction(MoveBy::create(1, {60, 0}));
+    n->runAction(MoveBy::create(1, {60, 0}).get());
     frames(30);
     n->removeFromParent(false);
     frames(60);
@@ -208,7 +208,7 @@ TEST_F(NodeTest, TreeIsFreedWhenDroppedAndBadAdditionsAreRefused) {
         auto root = Node::create();
         for (int i = 0; i < 10; ++i) {
             auto c = Node::create();
-            c->addChild(Node::create());
+            c->addChild(Node::create().get());
             root->addChild(c);
         }
         EXPECT_EQ(root->countNodesInTree(), 21u);
@@ -226,7 +226,7 @@ TEST_F(NodeTest, TreeIsFreedWhenDroppedAndBadAdditionsAreRefused) {
         first->addChild(first);
         EXPECT_EQ(first->getChildrenCount(), 1u);
         scene->addChild(root);
-        root->runAction(RepeatForever::create(RotateBy::create(1, 10)));
+        root->runAction(RepeatForever::create(RotateBy::create(1, 10).get()).get());
         root->schedule(
             "spin", [](float) {}, 0.1f);
         frames(3);
@@ -241,7 +241,7 @@ TEST_F(NodeTest, RemoveAllChildrenFromAChildsCallbackIsSafe) {
     for (int i = 0; i < 5; ++i) {
         auto c = Node::create();
         parent->addChild(c);
-        c->runAction(CallFunc::create([p = parent.get()] { p->removeAllChildren(); }));
+        c->runAction(CallFunc::create([p = parent.get()] { p->removeAllChildren(); }).get());
     }
     frames(2);
     EXPECT_EQ(parent->getChildrenCount(), 0u);

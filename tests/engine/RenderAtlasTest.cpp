@@ -124,7 +124,7 @@ TEST_F(AtlasCacheTest, EightyOneSpritesOfDifferentSmallPicturesDrawInOneCall) {
         s->setPosition(float(40 + (i % 9) * 80), float(40 + (i / 9) * 80));
         root->addChild(s);
     }
-    root->addChild(ColorLayer::create({10, 20, 30, 255}, 50, 50));
+    root->addChild(ColorLayer::create({10, 20, 30, 255}, 50, 50).get());
     RecordingRenderer r;
     r.frame(*root);
     EXPECT_EQ(r.drawCallsLastFrame(), 1) << "the pictures and the colour layer's white share one page";
@@ -147,7 +147,7 @@ TEST_F(AtlasCacheTest, BigPicturesRenderTargetsAndNearestFilteringDrawFromTheirO
 
     RefPtr<Node> root = Node::create();
     for (Texture* t : {big.get(), small.get(), pixelated.get(), target.get()})
-        root->addChild(Sprite::createWithTexture(t));
+        root->addChild(Sprite::createWithTexture(t).get());
     RecordingRenderer r;
     r.frame(*root);
     ASSERT_EQ(r.sent.size(), 4u);

@@ -73,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"ColourLayersShareOnePicture",
                   [](Node& root, Texture*, Texture*) {
                       for (int i = 0; i < 5; ++i)
-                          root.addChild(ColorLayer::create({10, 20, 30, 255}, 50, 50));
+                          root.addChild(ColorLayer::create({10, 20, 30, 255}, 50, 50).get());
                   },
                   1},
         BatchCase{"MissingPicturesDrawNothing",
                   [](Node& root, Texture*, Texture*) {
-                      for (int i = 0; i < 5; ++i) root.addChild(Sprite::create());
+                      for (int i = 0; i < 5; ++i) root.addChild(Sprite::create().get());
                   },
                   0}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
@@ -191,7 +191,7 @@ TEST(RenderDebugOverlay, ShowsTheFiguresWithoutCountingItsOwnDrawing) {
     engine::Director::reset();
     RefPtr<Scene> scene = Scene::create();
     RefPtr<Texture> t = blank();
-    for (int i = 0; i < 3; ++i) scene->addChild(Sprite::createWithTexture(t));
+    for (int i = 0; i < 3; ++i) scene->addChild(Sprite::createWithTexture(t).get());
     engine::Director::instance().runWithScene(scene);
     RecordingRenderer r;
     r.setDebugOverlay(true);

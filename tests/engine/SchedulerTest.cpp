@@ -188,7 +188,7 @@ TEST_F(SchedulerTest, PausingATargetInTheSchedulerHoldsTimersButNotActions) {
     auto n = onStage();
     Scheduler& s = Director::instance().getScheduler();
     n->schedule("t", record(), 0.5f);
-    n->runAction(MoveBy::create(1, {60, 0}));
+    n->runAction(MoveBy::create(1, {60, 0}).get());
     frames(10);
     s.pauseTarget(n);
     EXPECT_TRUE(s.isTargetPaused(n));

@@ -74,7 +74,7 @@ protected:
         Settings::instance().openInMemory();
         scene = Scene::create();
         Director::instance().runWithScene(scene);
-        scene->addChild(TouchLog::make(&log));
+        scene->addChild(TouchLog::make(&log).get());
     }
     void TearDown() override {
         scene.reset();

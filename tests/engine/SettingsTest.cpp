@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -235,6 +237,112 @@ TEST_F(SettingsTest, KillingTheWriterMidFlushNeverLeavesATornFile) {
         ASSERT_TRUE(asideFiles().empty()) << "round " << round << ": the file was found corrupt";
     }
     EXPECT_GT(lastSeen, 0) << "the writer never finished a flush; the test proved nothing";
+}
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsTest, ABatchWritesEverythingOnceAtItsEndAndFlushWritesAtOnceWithoutOne) {
+    Settings s;
+    s.open(dir.string());
+    s.setInt("USER_GOLD", 50);
+    ASSERT_TRUE(s.flush());
+    const ino_t before = inodeOf(file());
+    {
+        Settings::Batch purchase(s);
+        s.setInt("USER_GOLD", 40);
+        EXPECT_TRUE(s.flush());
+        {
+            Settings::Batch inner(s);
+            s.setInt("PRO_1_CONT", 1);
+            s.flush();
+        }
+        EXPECT_TRUE(s.inBatch()) << "an inner batch's end does not end the outer one";
+        EXPECT_EQ(inodeOf(file()), before) << "nothing reaches the disk while the batch is open";
+        Settings disk;
+        disk.open(dir.string());
+        EXPECT_EQ(disk.getInt("USER_GOLD"), 50);
+        EXPECT_FALSE(disk.has("PRO_1_CONT"));
+    }
+    const ino_t afterBatch = inodeOf(file());
+    EXPECT_NE(afterBatch, before) << "the batch's end wrote the file";
+    Settings disk;
+    disk.open(dir.string());
+    EXPECT_EQ(disk.getInt("USER_GOLD"), 40);
+    EXPECT_EQ(disk.getInt("PRO_1_CONT"), 1);
+    s.setInt("USER_GOLD", 30);
+    ASSERT_TRUE(s.flush());
+    EXPECT_NE(inodeOf(file()), afterBatch) << "without a batch a flush writes at once";
+}
+
+TEST_F(SettingsTest, TwoWritersOnOneFolderNeverShareATemporaryFile) {
+    {
+        Settings s;
+        s.open(dir.string());
+        s.setInt("writer", 0);
+        ASSERT_TRUE(s.flush());
+    }
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            Log::setSink([](LogLevel, const std::string&) {});
+            Settings s;
+            s.open(dir.string());
+            int failed = 0;
+            for (int n = 1; n <= 100; ++n) {
+                s.setInt("writer", w * 1000 + n);
+                failed += !s.flush();
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+    }
+    Settings check;
+    check.open(dir.string());
+    EXPECT_TRUE(asideFiles().empty()) << "the file was found torn";
+    const int last = check.getInt("writer");
+    EXPECT_TRUE(last == 100 || last == 1100) << last;
+}
+
+TEST_F(SettingsTest, LeftoverTemporariesOfStoppedGamesAreRemovedAndNothingElse) {
+    fs::create_directories(dir);
+    for (const char* name : {"settings.txt.tmp", "settings.txt.tmp.4242.1", "settings.txt.tmp.7.19",
+                             "settings.txt", "settings.txt.corrupt-20260101-000000", "analytics.jsonl"})
+        std::ofstream(dir / name) << "x";
+    Settings::removeStaleTemporaries(dir.string());
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"analytics.jsonl", "settings.txt",
+                                               "settings.txt.corrupt-20260101-000000"}));
+}
+
+TEST_F(SettingsTest, IntegerBoundsHoldOnReadAndOnWrite) {
+    Settings s;
+    s.openInMemory();
+    s.setInt("USER_GOLD", 2147483647);
+    s.setInt("free", 2147483647);
+    s.setIntBounds([](const std::string& key, int& lo, int& hi) {
+        lo = 0;
+        hi = 999;
+        return key == "USER_GOLD";
+    });
+    EXPECT_EQ(s.getInt("USER_GOLD"), 999) << "a stored value beyond the bounds reads as the bound";
+    EXPECT_EQ(s.getInt("free"), 2147483647) << "a key without bounds reads as stored";
+    s.setInt("USER_GOLD", -5);
+    EXPECT_EQ(s.getString("USER_GOLD"), "0") << "a write beyond the bounds stores the bound";
+    EXPECT_EQ(s.getInt("USER_GOLD", 5000), 0);
+    s.remove("USER_GOLD");
+    EXPECT_EQ(s.getInt("USER_GOLD", 5000), 999) << "the default is kept in bounds too";
+    s.setIntBounds({});
 }
 
 TEST(SettingsDataDir, FollowsXdgDataHomeThenHome) {

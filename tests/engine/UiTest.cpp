@@ -391,8 +391,9 @@ TEST_F(UiTest, AUiAnimationRunsOnTheActionClockAndCallsItsEndOnce) {
         endedAt = frame();
     }));
     // The same length on the action clock, for the frame it must end in.
-    scene()->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.3f), engine::CallFunc::create([&] { delayEndedAt = frame(); })}));
+    scene()->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f),
+                                                 engine::CallFunc::create([&] { delayEndedAt = frame(); })})
+                           .get());
     frames(1);
     // At most one frame's progress (0.7 / 18 of the scale) into the animation.
     EXPECT_GE(dialog->getScaleX(), 0.3f);

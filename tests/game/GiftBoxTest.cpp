@@ -44,7 +44,7 @@ protected:
     vimo_GiftBox* openBox(int level) {
         UserData::sharedUserData()->currentLevel = level;
         showMap();
-        running()->addChild(vimo_GiftBox::create(), vimo_GuankaScene::kGiftZOrder,
+        running()->addChild(vimo_GiftBox::create().get(), vimo_GuankaScene::kGiftZOrder,
                             vimo_GuankaScene::kGiftTag);
         frames(1);
         hostCalls();

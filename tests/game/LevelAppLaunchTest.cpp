@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadingRoute,
 
 TEST_F(AppLaunch, LoadingScreenReturnsToTheMapWhenNoLevelIsAsked) {
     UserData::sharedUserData()->currentLevel = 8;
-    engine::Director::instance().runWithScene(vimo_LoadLayer::scene());
+    engine::Director::instance().runWithScene(vimo_LoadLayer::scene().get());
     seconds(1.6f);
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     ASSERT_NE(scene, nullptr);

@@ -193,7 +193,7 @@ TEST_P(IdleTest, WatchedActionTagsMakeTheBoardBusy) {
     if (std::string(c.what) == "cell") node = map_->getGrid(1, 1);
     if (std::string(c.what) == "overlay") node = map_->getAppend(0, 0);
     ASSERT_NE(node, nullptr);
-    auto hold = engine::RepeatForever::create(engine::DelayTime::create(1));
+    auto hold = engine::RepeatForever::create(engine::DelayTime::create(1).get());
     hold->setTag(c.tag);
     node->runAction(hold);
     EXPECT_EQ(layer_->isMove(), c.busy) << c.what << " " << c.tag;

@@ -25,7 +25,9 @@ protected:
         piece->setScore(points);
         return piece;
     }
-    void removePiece(int points, const std::string& key = "A") { layer_->RemoveObj(pieceWorth(points, key)); }
+    void removePiece(int points, const std::string& key = "A") {
+        layer_->RemoveObj(pieceWorth(points, key).get());
+    }
 };
 
 TEST_F(LevelScore, PieceWorthNothingChangesNeitherScoreNorBar) {

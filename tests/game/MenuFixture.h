@@ -72,11 +72,11 @@ protected:
     }
 
     void showMenu() {
-        engine::Director::instance().runWithScene(vimo_EnterGameScene::scene(0));
+        engine::Director::instance().runWithScene(vimo_EnterGameScene::scene(0).get());
         frames(1);
     }
     void showMap() {
-        engine::Director::instance().runWithScene(vimo_GuankaScene::scene());
+        engine::Director::instance().runWithScene(vimo_GuankaScene::scene().get());
         frames(1);
     }
 

@@ -176,6 +176,46 @@ TEST_F(PlayerData, FirstRunDefaultsAreWrittenOnce) {
     EXPECT_EQ(store().getInt("HAVE_RATE_LEVEL"), 9);
 }
 
+// A tampered store: each number the player keeps, stored far beyond what the game shows or counts,
+// reads inside its range and is written back inside it.
+TEST_F(PlayerData, StoredNumbersAreKeptInRangeOnReadAndOnWrite) {
+    UserData::guardStoredNumbers(72);
+    struct Case {
+        const char* key;
+        int lo, hi;
+    };
+    for (const Case& c :
+         {Case{"USER_GOLD", 0, UserData::kMaxCoins}, Case{"PRO_3_CONT", 0, UserData::kMaxCount},
+          Case{"LEVEL_5_LOSE_TIMES", 0, UserData::kMaxCount}, Case{"HAVE_RATE_LEVEL", 0, UserData::kMaxCount},
+          Case{"GAME_RESURRECTION", 0, UserData::kMaxCount}}) {
+        store().setString(c.key, "2147483647");
+        EXPECT_EQ(store().getInt(c.key), c.hi) << c.key;
+        store().setString(c.key, "-2147483648");
+        EXPECT_EQ(store().getInt(c.key), c.lo) << c.key;
+        store().setInt(c.key, c.hi + 1);
+        EXPECT_EQ(store().getString(c.key), std::to_string(c.hi)) << c.key;
+    }
+    for (const Case& c : {Case{"UNLOCK_LEVEL", 0, 72}, Case{"LEVEL_STAR_4", 0, 3},
+                          Case{"LEVEL_SCORE_4", 0, UserData::kMaxCount},
+                          Case{"LEVEL_HIGH_SCORE_4", 0, UserData::kMaxCount}}) {
+        for (const char* huge : {"2147483647", "99999999999"}) {
+            store().setString(c.key, EncrytionUtil::scramble(huge));
+            EXPECT_EQ(user()->GetValueByKey(c.key), c.hi) << c.key << " stored as " << huge;
+        }
+        store().setString(c.key, EncrytionUtil::scramble("-99999999999"));
+        EXPECT_EQ(user()->GetValueByKey(c.key), c.lo) << c.key;
+    }
+    user()->SetLevelStarNum(4, 2147483647);
+    EXPECT_EQ(EncrytionUtil::scramble(store().getString("LEVEL_STAR_4")), "3");
+    user()->currentLevel = 905;
+    store().remove("UNLOCK_LEVEL");
+    user()->SetUnlockLevel(905);
+    EXPECT_EQ(user()->GetUnlockLevel(), 905) << "a level being played beyond the map's count still unlocks";
+    EXPECT_EQ(user()->GetValueByKey("EndGameState"), 0)
+        << "numbers the game never counts with keep the atoi rule";
+    store().setIntBounds({});
+}
+
 TEST(PlayerKeys, ScrambledKeysAreRecognisedForTheDump) {
     for (const char* key : {"LEVEL_SCORE_3", "LEVEL_HIGH_SCORE_12", "LEVEL_STAR_1", "UNLOCK_LEVEL",
                             "LEVEL_MODE", "EndGameState", "AddProbability"})

@@ -28,8 +28,8 @@ RefPtr<Node> spritesScene() {
         return s;
     };
     RefPtr<Node> root = Node::create();
-    root->addChild(ColorLayer::create({255, 255, 255, 255}, 256, 80));
-    root->addChild(at(48, 200));
+    root->addChild(ColorLayer::create({255, 255, 255, 255}, 256, 80).get());
+    root->addChild(at(48, 200).get());
     RefPtr<Sprite> tinted = at(128, 200);
     tinted->setColor({255, 128, 0});
     root->addChild(tinted);

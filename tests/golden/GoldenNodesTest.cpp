@@ -28,7 +28,7 @@ TEST_F(GoldenTest, SpritesKeepOrientationTintAndOpacity) {
     RefPtr<Node> root = Node::create();
     RefPtr<ColorLayer> white = ColorLayer::create({255, 255, 255, 255}, 256, 80);
     root->addChild(white);
-    root->addChild(quadrantSprite(48, 200));  // plain
+    root->addChild(quadrantSprite(48, 200).get());  // plain
     RefPtr<Sprite> tinted = quadrantSprite(128, 200);
     tinted->setColor({255, 128, 0});
     root->addChild(tinted);
@@ -59,7 +59,7 @@ TEST_F(GoldenTest, SpritesKeepOrientationTintAndOpacity) {
 
 TEST_F(GoldenTest, InvertedClippingWithThresholdZeroCutsEveryPixelWithAlpha) {
     RefPtr<Node> root = Node::create();
-    root->addChild(ColorLayer::create({90, 90, 90, 255}, 256, 256));
+    root->addChild(ColorLayer::create({90, 90, 90, 255}, 256, 256).get());
     // Left: inverted with threshold 0: the disc and its faint ring both cut the green away.
     // Right: not inverted, threshold 0.5: only the opaque disc shows the green.
     for (int side = 0; side < 2; ++side) {
@@ -67,7 +67,7 @@ TEST_F(GoldenTest, InvertedClippingWithThresholdZeroCutsEveryPixelWithAlpha) {
         RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
         clip->setInverted(side == 0);
         clip->setAlphaThreshold(side == 0 ? 0.0f : 0.5f);
-        clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 256));
+        clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 256).get());
         clip->setPosition(side * 128, 0);
         stencil->setPosition(64, 128);
         root->addChild(clip);
@@ -122,7 +122,7 @@ TEST_F(GoldenTest, EraserBlendCutsAHoleIntoADarkenedRenderTexture) {
     darkness->setPosition(128, 128);
 
     RefPtr<Node> root = Node::create();
-    root->addChild(ColorLayer::create({255, 255, 255, 255}, 256, 256));
+    root->addChild(ColorLayer::create({255, 255, 255, 255}, 256, 256).get());
     root->addChild(darkness);
     Image img = render(root);
     expectPixel(img, 128, 128, 255, 255, 255);  // erased: the scene shows through
@@ -137,7 +137,7 @@ TEST_F(GoldenTest, ClippingWorksInsideARenderTexture) {
     stencil->setPosition(64, 64);
     RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(0.5f);
-    clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 128));
+    clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 128).get());
     RefPtr<RenderTexture> rt = RenderTexture::create(128, 128);
     rt->beginWithClear(0, 0, 0, 0);
     rt->visitNode(clip);
@@ -230,7 +230,7 @@ TEST_F(GoldenTest, TrueTypeTextWrapsInItsBox) {
     text->setTextColor({255, 230, 120, 255});
     text->setPosition(128, 128);
     RefPtr<Node> root = Node::create();
-    root->addChild(ColorLayer::create({30, 30, 80, 255}, 256, 256));
+    root->addChild(ColorLayer::create({30, 30, 80, 255}, 256, 256).get());
     root->addChild(text);
     EXPECT_EQ(text->getContentSize(), Size(150, 120));
     EXPECT_GE(text->lineCount(), 3);
@@ -303,7 +303,7 @@ TEST_F(GoldenTest, ScreenshotAfterAWindowShowedTheFrameDrawsTheSceneAgain) {
     Director& d = Director::instance();
     d.setFrameSize({720, 1280});
     RefPtr<Scene> scene = Scene::create();
-    scene->addChild(ColorLayer::create({0, 255, 0, 255}, 720, 1280));
+    scene->addChild(ColorLayer::create({0, 255, 0, 255}, 720, 1280).get());
     d.runWithScene(scene);
     d.drawFrame(1.0f / 60);
     renderer().markPresented();
@@ -333,7 +333,7 @@ TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChang
     Director& d = Director::instance();
     d.setFrameSize({720, 1280});
     RefPtr<Scene> scene = Scene::create();
-    scene->addChild(ColorLayer::create({90, 90, 90, 255}, kSize, kSize));
+    scene->addChild(ColorLayer::create({90, 90, 90, 255}, kSize, kSize).get());
     RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
     stencil->setPosition(128, 128);
     RefPtr<ClippingNode> clip = ClippingNode::create(stencil);

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(LevelFirstFrame, LevelOneReadyToPlay) {
     UserData::sharedUserData()->currentLevel = 1;
-    engine::Director::instance().runWithScene(vimo_StarScene::scene());
+    engine::Director::instance().runWithScene(vimo_StarScene::scene().get());
     // The frames up to play need no drawing; the board's mask was rendered while it was built.
     engine::Director::instance().setRenderer(nullptr);
     int frames = 0;

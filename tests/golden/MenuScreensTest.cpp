@@ -71,13 +71,13 @@ protected:
 
 TEST_F(MenuScreens, MainMenuWithSoundSwitchedOff) {
     UserData::sharedUserData()->SetIsSoundOn(false);
-    engine::Director::instance().runWithScene(vimo_EnterGameScene::scene(0));
+    engine::Director::instance().runWithScene(vimo_EnterGameScene::scene(0).get());
     expectMatchesGolden(runAndRender(1.5f), "menu_main_sound_off");
 }
 
 TEST_F(MenuScreens, LevelMapAfterTenLevels) {
     finishTenLevels();
-    engine::Director::instance().runWithScene(vimo_GuankaScene::scene());
+    engine::Director::instance().runWithScene(vimo_GuankaScene::scene().get());
     expectMatchesGolden(runAndRender(0.5f), "menu_level_map_ten_levels");
 }
 
@@ -85,7 +85,7 @@ TEST_F(MenuScreens, GiftBoxOpenedOverTheMap) {
     finishTenLevels();
     UserData::sharedUserData()->currentLevel = 8;
     vimo_ConfigCsvData::isShowGiftLayer = true;  // as after a retry of level 8
-    engine::Director::instance().runWithScene(vimo_GuankaScene::scene());
+    engine::Director::instance().runWithScene(vimo_GuankaScene::scene().get());
     runAndRender(0.5f);
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     auto* box = dynamic_cast<vimo_GiftBox*>(scene->getChildByTag(vimo_GuankaScene::kGiftTag));

@@ -11,7 +11,7 @@ using namespace engine;
 TEST_F(GoldenTest, PlaceholderSceneDrawsItsBoardTimerFountainAndStreak) {
     Director& d = Director::instance();
     d.setFrameSize({720, 1280});
-    d.runWithScene(SdlDemoScene::create());
+    d.runWithScene(SdlDemoScene::create().get());
     for (int i = 0; i < 90; ++i) d.drawFrame(1.0f / 60);
     EXPECT_LE(renderer().drawCallsLastFrame(), 8) << "cells and pieces share their pictures";
     Image img;

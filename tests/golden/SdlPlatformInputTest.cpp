@@ -20,7 +20,7 @@ protected:
         GoldenTest::SetUp();
         if (IsSkipped()) return;
         Director& d = Director::instance();
-        d.runWithScene(Scene::create());
+        d.runWithScene(Scene::create().get());
         listener = TouchListener::create(0, true);
         listener->onBegan = [this](const Touch& t) {
             seen.push_back({'b', t.location});

@@ -1,0 +1,22 @@
+# A compile that must fail: RefPtr hands out no raw pointer from a temporary. The same file compiles
+# without VIMO_DANGLE first, so that the failure is the dangling line's and not a broken set-up.
+foreach(var CXX SOURCE)
+  if(NOT ${var})
+    message(FATAL_ERROR "compile-check: pass -D${var}=...")
+  endif()
+endforeach()
+set(file ${SOURCE}/tests/lifetime/RawFromTemporary.cpp)
+set(flags -std=c++20 -fsyntax-only -I${SOURCE})
+execute_process(COMMAND ${CXX} ${flags} ${file} RESULT_VARIABLE kept OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT kept EQUAL 0)
+  message(FATAL_ERROR "the file should compile without VIMO_DANGLE:\n${out}")
+endif()
+execute_process(COMMAND ${CXX} ${flags} -DVIMO_DANGLE ${file} RESULT_VARIABLE dangled OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+if(dangled EQUAL 0)
+  message(FATAL_ERROR "Node* n = Sprite::create(); compiles: RefPtr hands out a raw pointer from a temporary")
+endif()
+if(NOT out MATCHES "RawFromTemporary.cpp:15:[0-9]+: error: [^\n]*delete")
+  message(FATAL_ERROR "the compile failed, but not on the dangling line:\n${out}")
+endif()
+message(STATUS "Node* n = Sprite::create(); is refused: ${out}")
