@@ -55,11 +55,11 @@ void vimo_Juice::burst(Node* board, Vec2 at, float strength) {
         spark->setScale(0.6f + 0.2f * static_cast<float>(i % 2));
         board->addChild(spark.get(), kSparkZ);
         const Vec2 to = at + Vec2(std::cos(angle), std::sin(angle)) * distance;
+        auto flight = MoveTo::create(kSparkSeconds, to);
         spark->runAction(
             Sequence::create(
-                {Spawn::create({EaseSineOut::create(MoveTo::create(kSparkSeconds, to)),
-                                FadeOut::create(kSparkSeconds), ScaleTo::create(kSparkSeconds, 0.2f),
-                                RotateBy::create(kSparkSeconds, 180)}),
+                {Spawn::create({EaseSineOut::create(flight.get()), FadeOut::create(kSparkSeconds),
+                                ScaleTo::create(kSparkSeconds, 0.2f), RotateBy::create(kSparkSeconds, 180)}),
                  RemoveSelf::create()})
                 .get());
     }

@@ -47,8 +47,8 @@ void vimo_Banner::build(const std::string& text) {
 
     setScale(0.2f);
     const float hold = kShowSeconds - kPopSeconds - kSettleSeconds - kFadeSeconds;
-    runAction(Sequence::create({EaseSineOut::create(ScaleTo::create(kPopSeconds, 1.1f)),
-                                ScaleTo::create(kSettleSeconds, 1.0f), DelayTime::create(hold),
-                                FadeOut::create(kFadeSeconds), RemoveSelf::create()})
+    auto pop = ScaleTo::create(kPopSeconds, 1.1f);
+    runAction(Sequence::create({EaseSineOut::create(pop.get()), ScaleTo::create(kSettleSeconds, 1.0f),
+                                DelayTime::create(hold), FadeOut::create(kFadeSeconds), RemoveSelf::create()})
                   .get());
 }

@@ -163,8 +163,10 @@ void vimo_GuankaScene::markNextLevel(int level) {
     // its tip on the button's upper edge, its head in the gap to the row above
     pin->setPosition(lock->getPositionX(), lock->getPositionY() + lock->getContentSize().height * 0.5f - 22);
     grid->addChild(pin.get(), kMarkerZ);
-    auto up = EaseSineInOut::create(MoveBy::create(0.45f, {0, 12}));
-    auto down = EaseSineInOut::create(MoveBy::create(0.45f, {0, -12}));
+    auto rise = MoveBy::create(0.45f, {0, 12});
+    auto fall = MoveBy::create(0.45f, {0, -12});
+    auto up = EaseSineInOut::create(rise.get());
+    auto down = EaseSineInOut::create(fall.get());
     pin->runAction(RepeatForever::create(Sequence::create({up, down}).get()).get());
 }
 
