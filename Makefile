@@ -3,9 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 TEST_BUILD ?= build/test
 ASAN_BUILD ?= build/asan
+TSAN_BUILD ?= build/tsan
 DEV_BUILD ?= build/dev
 
-.PHONY: deps play build test asan soak-kill dev include-check bench format format-check clean assets validate
+.PHONY: deps play build test asan tsan soak-kill dev include-check bench format format-check clean assets validate
 .PHONY: bench-window
 
 deps:
@@ -27,6 +28,17 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+
+# ThreadSanitizer on the tests whose work crosses threads: host callbacks queued for the game thread
+# (runOnMainThread), the desktop host bridge, and the JNI bridge with a real Java VM. The JVM's own
+# races are suppressed in tests/tsan.supp, each with its reason.
+TSAN_ENGINE_TESTS ?= SceneChangeTest.WorkFromOtherThreads*
+TSAN_GAME_TESTS ?= DesktopBridge.*:JniBridge.*
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target engine_tests game_tests
+	cd $(TSAN_BUILD) && export TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" && \
+	  ./engine_tests --gtest_filter='$(TSAN_ENGINE_TESTS)' && ./game_tests --gtest_filter='$(TSAN_GAME_TESTS)'
 
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release

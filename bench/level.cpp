@@ -1,11 +1,13 @@
 // Figures of a level: the whole-frame cost (update and draw) of its busiest moment — two colour balls
 // swapped on a full 9 x 9 board — rendered offscreen at 720 x 1280, and the time from process start to
-// the first playable frame of `vimo --level 1`.
+// the first playable frame of `vimo --level 1`; and the heap allocations of frames at rest (a counting
+// allocator stands in for operator new in this binary).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/vimo_AppDelegate.h"
@@ -28,8 +31,37 @@
 #include "level/vimo_StarScene.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "screens/vimo_EnterGameScene.h"
 
 namespace fs = std::filesystem;
+
+// Every operator new of this process is counted (Mesa's own C allocations are not: they are the driver's).
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -161,6 +193,62 @@ BENCHMARK(BM_BusiestFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
+    ->Iterations(240);
+
+enum class Rest { Menu, LevelBeforeHint, LevelHint };
+
+// Heap allocations of the frames of a screen left alone: the main menu once its entrance is over, a
+// level between its objective panel and its first hint (its pieces' idle movements play), and the
+// frames of the level's first hint pulse (5 s after the level began, 0.4 s long).
+void BM_AllocationsAtRest(benchmark::State& state) {
+    const auto rest = static_cast<Rest>(state.range(0));
+    Stage stage;
+    engine::Director& d = engine::Director::instance();
+    if (rest == Rest::Menu) {
+        if (!openBusyLevel(stage)) {
+            state.SkipWithError("no offscreen GL");
+            return;
+        }
+        d.replaceScene(vimo_EnterGameScene::scene().get());
+        for (int i = 0; i < 60 * 5; ++i) d.drawFrame(kFrame);
+    } else if (!openBusyLevel(stage)) {
+        state.SkipWithError("no offscreen GL or the level did not come to play");
+        return;
+    }
+    // openBusyLevel stops once the board takes swaps (game time counts from the level's start); the
+    // first hint comes 5 s after the level began.
+    long frames = 0, allocations = 0, worst = 0, drawn = 0;
+    for (auto _ : state) {
+        if (rest == Rest::LevelHint && frames % 24 == 0) {
+            state.PauseTiming();
+            // Back to the moment just before the next hint, then its 24 frames of pulse.
+            openBusyLevel(stage);
+            while (d.getTotalTime() < 5.0 - 1e-3) d.drawFrame(kFrame);
+            state.ResumeTiming();
+        }
+        if (rest == Rest::LevelBeforeHint && d.getTotalTime() > 4.5) {
+            state.PauseTiming();
+            openBusyLevel(stage);
+            state.ResumeTiming();
+        }
+        const long before = gAllocations.load();
+        drawn += d.drawFrame(kFrame) ? 1 : 0;
+        const long n = gAllocations.load() - before;
+        allocations += n;
+        worst = std::max(worst, n);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] = benchmark::Counter(double(allocations) / std::max(1L, frames));
+    state.counters["allocations_worst_frame"] = benchmark::Counter(double(worst));
+    state.counters["drawn_share"] = benchmark::Counter(double(drawn) / std::max(1L, frames));
+    engine::Director::reset();
+}
+BENCHMARK(BM_AllocationsAtRest)
+    ->ArgName("menu0_level1_hint2")
+    ->Arg(int(Rest::Menu))
+    ->Arg(int(Rest::LevelBeforeHint))
+    ->Arg(int(Rest::LevelHint))
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(240);
 
 std::string vimoExe() {

@@ -12,6 +12,7 @@
 #include "data/vimo_ConfigCsvData.h"
 #include "data/vimo_LevelJsonData.h"
 #include "data/vimo_ObjectCsvData.h"
+#include "engine/base/Check.h"
 #include "engine/scene/Sprite.h"
 #include "match/vimo_RemoveLogic.h"
 #include "platform/StringUtil.h"
@@ -357,7 +358,7 @@ void vimo_Object::RemoveObj(SkillType skill) {
 }
 
 void vimo_Object::RemoveObjAction() {
-    if (!map) return;
+    if (!VIMO_CHECK(map, "a piece is removed only on a board: SetMapLayer before it can match")) return;
     engine::RefPtr<vimo_Object> keep(this);
     vimo_RemoveLogic* logic = map->getRemoveLogic();
     if (logic && !logic->UseExplodeObj(this)) return;
@@ -421,7 +422,7 @@ vimo_Object* vimo_Object::placeSuccessor(const std::string& key, SkillType skill
 // The end of the removal: the follow-up kind or the new special takes the cell, and the look goes back
 // to the pool, which takes this node off the board once the look has finished playing.
 void vimo_Object::finishRemoval() {
-    if (!map) return;
+    if (!VIMO_CHECK(map, "a piece is removed only on a board: SetMapLayer before it can match")) return;
     engine::RefPtr<vimo_Object> keep(this);
     const SkillType skill = getnextSkill();
     const bool ownsCell = map->getObj(getRow(), getCol()) == this;

@@ -428,11 +428,14 @@ void vimo_MoveMode::CheckAndRemoveChain() {
         for (int c = 0; c < cols && !merged; ++c) {
             vimo_Object* p = pieceAt(r, c);
             if (!p || p->getIsNeedRemove() || p->getIgnoreCheck()) continue;
-            Chain h, v;
-            getColChain(p, h);
-            getRowChain(p, v);
+            rowRun.clear();
+            colRun.clear();
+            getColChain(p, rowRun);
+            getRowChain(p, colRun);
+            if (std::max(rowRun.size(), colRun.size()) < 3) continue;
+            // Copies: what a run sets off may scan the board again.
+            const Chain h = rowRun, v = colRun;
             const Chain& best = h.size() > v.size() ? h : v;
-            if (best.size() < 3) continue;
             vimo_TutorialManager::getInstance()->setIsTimeToTutorial(false);
             playSound("elimate");
 

@@ -111,4 +111,7 @@ protected:
     int reshuffleCount = 0;
     // A swap was accepted while a reshuffle waited to begin; the reshuffle is called off.
     bool swapAcceptedDuringWait = false;
+    // The run of each piece in its row and column, kept from scan to scan: the scan runs every frame
+    // over every piece and must not allocate.
+    std::vector<vimo_Object*> rowRun, colRun;
 };

@@ -44,8 +44,11 @@ bool callHost(const char* cls, const char* method, const char* signature, Answer
         int ignored = 0;
         if (answer == Answer::Bool)
             return engine::jni::callStaticBoolean(cls, method, signature, result, jargs) && result;
-        if (answer == Answer::Int)
-            return engine::jni::callStaticInt(cls, method, signature, ignored, jargs) && false;
+        if (answer == Answer::Int) {
+            // The host's int answer (an event id, an ad's slot) means nothing to the game: no yes.
+            engine::jni::callStaticInt(cls, method, signature, ignored, jargs);
+            return false;
+        }
         engine::jni::callStaticVoid(cls, method, signature, jargs);
         return false;
     }

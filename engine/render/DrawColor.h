@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Geometry.h"
-#include "engine/scene/Node.h"
+#include "engine/render/DrawState.h"
 
 namespace engine {
 

@@ -66,6 +66,9 @@ private:
     std::vector<uint32_t> glyphStart_;  // numGlyphs + 1 offsets into glyf
     std::vector<int> glyphState_;       // 0 unseen, 1 being walked, 2 done
     std::vector<Extent> glyphExtent_;
+    // One simple glyph's flags and points, kept between glyphs to spare the allocations.
+    std::vector<uint8_t> flags_;
+    std::vector<double> xs_, ys_;
 
     bool fail(std::string reason) {
         if (why_.empty()) why_ = std::move(reason);
@@ -232,8 +235,8 @@ private:
         at += 2 * size_t(contours);
         const size_t instructions = u16(outline, at);
         at += 2 + instructions;
-        std::vector<uint8_t> flags;
-        flags.reserve(points);
+        std::vector<uint8_t>& flags = flags_;
+        flags.clear();
         while (flags.size() < points) {
             if (!inside(outline, at, 1)) return fail(name + " is cut inside its flags");
             const uint8_t flag = u8(outline, at++);
@@ -244,7 +247,9 @@ private:
             }
             for (size_t r = 0; r <= repeat && flags.size() < points; ++r) flags.push_back(flag);
         }
-        std::vector<double> xs(points), ys(points);
+        std::vector<double>&xs = xs_, &ys = ys_;
+        xs.assign(points, 0);
+        ys.assign(points, 0);
         if (!coordinates(outline, at, flags, 2, 16, xs) || !coordinates(outline, at, flags, 4, 32, ys))
             return fail(name + " has coordinates beyond the outline or the 16-bit range");
         Extent& e = glyphExtent_[g];

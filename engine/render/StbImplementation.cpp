@@ -7,6 +7,10 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #define STBI_NO_STDIO_DEPRECATION
+// The game's pictures are PNG and JPEG only; the other decoders would read any bytes as, say, a TGA
+// picture of a thousand pixels a side.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>

@@ -7,18 +7,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/DrawState.h"
 
 namespace engine {
 
 class Action;
 class Renderer;
-
-// What cascades from a parent to its children while drawing: opacity (0..1) and colour (0..1 each).
-struct DrawState {
-    float opacity = 1.0f;
-    float r = 1.0f, g = 1.0f, b = 1.0f;
-    bool operator==(const DrawState&) const = default;
-};
 
 // A node of the scene graph. Children are kept ordered by z-order, then by insertion among equals.
 // Timers and actions of a node run through the Director's Scheduler and ActionManager; they are paused

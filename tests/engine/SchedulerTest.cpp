@@ -164,20 +164,28 @@ TEST_F(SchedulerTest, RemovingWithCleanupStopsTimersAndUpdates) {
 }
 
 TEST_F(SchedulerTest, NodeRemovingItselfInItsTimerIsNotDeletedMidCall) {
-    auto n = onStage();
+    // The node says when it is destroyed, so that the test never reads a freed node to find out.
+    struct Watched : Node {
+        bool* gone = nullptr;
+        ~Watched() override { *gone = true; }
+    };
+    bool gone = false, aliveAfterRemoval = false;
+    auto n = RefPtr<Watched>::adopt(new Watched());
+    n->gone = &gone;
+    scene->addChild(n);
     Node* raw = n.get();
-    bool after = false;
     n->schedule(
         "t",
-        [raw, &after](float) {
+        [raw, &gone, &aliveAfterRemoval](float) {
             raw->removeFromParent(true);
             // Still alive here: the scheduler holds the node while its callback runs.
-            after = raw->getParent() == nullptr && raw->referenceCount() > 0;
+            aliveAfterRemoval = !gone;
         },
         0.0f);
     n.reset();
     frames(2);
-    EXPECT_TRUE(after);
+    EXPECT_TRUE(aliveAfterRemoval);
+    EXPECT_TRUE(gone) << "the node leaked once its timer and its parent let it go";
 }
 
 }  // namespace

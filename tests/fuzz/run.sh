@@ -3,7 +3,8 @@
 # shipped files. Exits non-zero when a target finds a crash.
 #   tests/fuzz/run.sh [SECONDS] [TARGET...]
 # SECONDS per target (default FUZZ_SECONDS, else 60); no TARGET: every target. FUZZ_PARALLEL=1 runs the
-# targets at once (each at nice 19) instead of one after another.
+# targets at once (each at nice 19) instead of one after another; FUZZ_TIMEOUT is the seconds one input may
+# take (default 20; raise it when the machine is busy).
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD_DIR:-$repo/build/fuzz}
@@ -70,7 +71,7 @@ run_one() {
     t=$1
     log=$build/fuzz-$t.log
     if ASAN_OPTIONS=detect_leaks=1 nice -n 19 "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
-        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crash-$t-" "$corpus/$t" \
+        -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crash-$t-" "$corpus/$t" \
         >"$log" 2>&1; then
         echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') executions in ${seconds}s, no finding"
     else

@@ -1,5 +1,5 @@
 #include "GoldenFixture.h"
-#include "engine/platform/SdlDemoScene.h"
+#include "SdlDemoScene.h"
 
 namespace goldentest {
 namespace {

@@ -99,11 +99,11 @@ def resident_mb(pid):
     return 0.0
 
 
-def measure(proc, counter, seconds):
-    c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+def measure(pid, counter, seconds):
+    c0, t0 = cpu_seconds(pid), time.monotonic()
     frames = counter.count_for(seconds)
-    c1, t1 = cpu_seconds(proc.pid), time.monotonic()
-    return {"cpu": 100.0 * (c1 - c0) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(proc.pid)}
+    c1, t1 = cpu_seconds(pid), time.monotonic()
+    return {"cpu": 100.0 * (c1 - c0) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(pid)}
 
 
 def stop(proc):
@@ -120,10 +120,11 @@ def xdotool(env, *args):
     return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True).stdout.strip()
 
 
-def window_of(env, pid, timeout=30):
+def window_of(env, pid, timeout=30, title=None):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        ids = [w for w in xdotool(env, "search", "--onlyvisible", "--pid", str(pid)).split() if w]
+        how = ["--name", title] if title else ["--pid", str(pid)]
+        ids = [w for w in xdotool(env, "search", "--onlyvisible", *how).split() if w]
         if ids:
             return ids[-1]
         time.sleep(0.2)
@@ -136,7 +137,8 @@ def window_of(env, pid, timeout=30):
 def vimo_case(name, vimo, extra, script, driver=None):
     def run(env, counter, args, data_dir):
         script_path = os.path.join(data_dir, name + ".script")
-        cmd = [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--data-dir", os.path.join(data_dir, name), "--seed", "7"]
+        cmd = [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
+               "--data-dir", os.path.join(data_dir, name), "--seed", "7"]
         cmd += extra
         if driver:
             cmd += ["--script", "-"]
@@ -153,7 +155,7 @@ def vimo_case(name, vimo, extra, script, driver=None):
             if not window_of(env, proc.pid):
                 return None
             time.sleep(args.settle)
-            return measure(proc, counter, args.seconds)
+            return measure(proc.pid, counter, args.seconds)
         finally:
             stop(proc)
     return name, run
@@ -222,16 +224,22 @@ def swap_every_two_seconds(proc):
     threading.Thread(target=feed, daemon=True).start()
 
 
-def peer_case(name, command, animate):
+def peer_case(name, command, title, animate):
     def run(env, counter, args, data_dir):
         home = os.path.join(data_dir, name + "-home")
         os.makedirs(home, exist_ok=True)
+        # No sound card here: a null ALSA device keeps gweled from stopping at start.
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
         penv = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
-        proc = subprocess.Popen(command, env=penv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # kdiamond (KDE) wants a session bus; the window's own process is the one measured.
+        proc = subprocess.Popen(["dbus-run-session", *command] if shutil.which("dbus-run-session") else command,
+                                env=penv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wid = window_of(env, proc.pid)
+            wid = window_of(env, proc.pid, title=title)
             if not wid:
                 return None
+            pid = int(xdotool(env, "getwindowpid", wid) or proc.pid)
             xdotool(env, "windowsize", wid, str(WIDTH), str(HEIGHT))
             xdotool(env, "windowmove", wid, "0", "0")
             time.sleep(1)
@@ -239,8 +247,10 @@ def peer_case(name, command, animate):
                 # A click on the board's middle: the peer starts or selects, and its pieces move.
                 xdotool(env, "mousemove", "--window", wid, str(WIDTH // 2), str(HEIGHT // 2), "click", "1")
             time.sleep(args.settle)
-            return measure(proc, counter, args.seconds)
+            return measure(pid, counter, args.seconds)
         finally:
+            if proc.poll() is None and pid != proc.pid:
+                os.kill(pid, signal.SIGTERM)
             stop(proc)
     return name, run
 
@@ -267,10 +277,11 @@ def main():
         vimo_case("vimo level, a swap every 2 s", vimo, ["--level", "12"], "", swap_every_two_seconds),
     ]
     peers = []
-    for game, binary in (("kdiamond", "/usr/games/kdiamond"), ("gweled", "/usr/games/gweled")):
+    for game, binary, title in (("kdiamond", "/usr/games/kdiamond", "KDiamond"),
+                                ("gweled", "/usr/games/gweled", "Gweled")):
         if os.path.exists(binary):
-            peers.append(peer_case(game + " at rest", [binary], False))
-            peers.append(peer_case(game + " animating", [binary], True))
+            peers.append(peer_case(game + " at rest", [binary], title, False))
+            peers.append(peer_case(game + " animating", [binary], title, True))
         else:
             print(f"window bench: {binary} is not installed; its rows are skipped", file=sys.stderr)
     cases += peers

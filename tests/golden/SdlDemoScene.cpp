@@ -1,4 +1,4 @@
-#include "engine/platform/SdlDemoScene.h"
+#include "SdlDemoScene.h"
 
 #include <cmath>
 #include <numbers>
