@@ -298,8 +298,11 @@ bool vimo_ScriptGame::isIdle() {
     }
     if (layer->isMove()) return false;
     vimo_Map* map = scene->getMap();
+    // A prop's blow or stars, or a reshuffle's wait, hold no piece busy yet but are about to change the
+    // board: a bot that looked now would choose from a board that is going away.
+    if (map && map->isPropUnderWay()) return false;
     auto* mode = map ? dynamic_cast<vimo_MoveMode*>(map->getRemoveLogic()) : nullptr;
-    return !mode || mode->getCanTouch();
+    return !mode || (mode->getCanTouch() && !mode->getIsShuffling());
 }
 
 bool vimo_ScriptGame::boardRect(Rect& out) {

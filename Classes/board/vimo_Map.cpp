@@ -770,13 +770,13 @@ void vimo_Map::selectGameObj(int kind, int row, int col) {
 engine::Armature* vimo_Map::playPropEffect(const std::string& name, engine::Vec2 at) {
     auto effect = engine::Armature::create(name);
     effect->setPosition(at);
-    addChild(effect.get(), kEffectZ);
+    addChild(effect.get(), kEffectZ, kPropEffectTag);
     return effect.get();
 }
 
 // Beams and the rocket sweep the whole board from any cell; drawn through a frame the size of the board
 // (and half a cell around it) they stop at its edge instead of crossing the top panel and the props bar.
-void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z) {
+void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int tag) {
     if (!effect) return;
     if (!effectFrame && rows > 0 && cols > 0) {
         const engine::Vec2 first = positionOfItem(0, 0);
@@ -792,11 +792,28 @@ void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z) {
     }
     if (!effectFrame) {
         effect->setPosition(at);
-        addChild(effect, z);
+        addChild(effect, z, tag);
         return;
     }
     effect->setPosition(at - effectFrame->getPosition());
-    effectFrame->addChild(effect, z);
+    effectFrame->addChild(effect, z, tag);
+}
+
+bool vimo_Map::isPropUnderWay() const {
+    auto isPropEffect = [](const engine::Node* n) {
+        const int tag = n->getTag();
+        return tag == kPropEffectTag || tag == kColourPropEffectTag || tag == kPropStarTag;
+    };
+    for (const auto& child : getChildren())
+        if (isPropEffect(child.get())) return true;
+    // the rocket flies inside the board's effect frame
+    if (effectFrame)
+        for (const auto& child : effectFrame->getChildren())
+            if (isPropEffect(child.get())) return true;
+    // A struck piece is only marked; its removal starts with the swap mode's next step.
+    for (const auto& piece : objMatrix)
+        if (piece && (piece->getActionByTag(kPropStrikeTag) || piece->getIsNeedRemove())) return true;
+    return false;
 }
 
 // A prop strikes a piece through the removal core. A piece that has meanwhile left its cell or started
@@ -850,7 +867,8 @@ void vimo_Map::daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell) {
         lowest ? (kColumnEffectBaseRow - lowest) * cell->getContentSize().height * cell->getScaleY() : 0;
     playSound(e.sound);
     auto rocket = engine::Armature::create(e.armature);
-    addBoardEffect(rocket.get(), positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset}, 0);
+    addBoardEffect(rocket.get(), positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset}, 0,
+                   kPropEffectTag);
     engine::Armature* effect = rocket.get();
     auto done = std::make_shared<bool>(false);
     effect->setMovementListener(
@@ -872,7 +890,7 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
     star->setAnchorPoint({0.5f, 0.5f});
     star->setScale(kStarScale);
     star->setPosition(origin);
-    addChild(star.get(), kStarZ);
+    addChild(star.get(), kStarZ, kPropStarTag);
     auto streak = engine::MotionStreak::create(kStreakFade, 1.0f, kStreakWidth, kStarTint, kStreakImage);
     streak->setPosition(origin);
     addChild(streak.get(), kStarZ);
@@ -891,10 +909,11 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
         holder->addChild(trail.get());
         trail->play(kStarTrailMovement, 0);
         keep->addChild(holder.get(), kTrailHolderZ, kTrailHolderTag);
-        keep->runAction(engine::Sequence::create(
-                            {engine::DelayTime::create(kStarHitDelay),
-                             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })})
-                            .get());
+        auto strike = engine::Sequence::create(
+            {engine::DelayTime::create(kStarHitDelay),
+             engine::CallFunc::create([this, keep] { explodeByProp(keep.get(), true); })});
+        strike->setTag(kPropStrikeTag);
+        keep->runAction(strike.get());
     };
     star->runAction(engine::Sequence::create({engine::BezierTo::create(seconds, path),
                                               engine::DelayTime::create(seconds * kStarRest),

@@ -45,6 +45,10 @@ public:
     static constexpr int kStarZ = 1000000002;
     static constexpr int kTrailHolderZ = 10000002;
     static constexpr int kTrailHolderTag = 999;
+    // A prop's blow, rocket or star on its way, and the strike a star leaves on its piece.
+    static constexpr int kPropEffectTag = 15556;
+    static constexpr int kPropStarTag = 15557;
+    static constexpr int kPropStrikeTag = 15558;
     // Most cells a board may have.
     static constexpr int kMaxCells = 81;
 
@@ -116,7 +120,9 @@ public:
     engine::Node* getPropsBar() const { return propsBar; }
     // Adds an effect that sweeps the board (a beam, the rocket) at `at` in board space, drawn only over
     // the board.
-    void addBoardEffect(engine::Node* effect, engine::Vec2 at, int z);
+    void addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int tag = -1);
+    // A prop that was applied has not yet struck every piece it will strike.
+    bool isPropUnderWay() const;
     engine::Node* getBackground() const { return background; }
     engine::Node* getMaskNode() const { return maskNode; }
     vimo_CreateSkill* getSelectedProp() const { return selectedProp; }

@@ -510,6 +510,7 @@ void vimo_HappyLayer::addTimeAnim(Vec2 point) {
 void vimo_HappyLayer::noMovePossible() {
     if (phase_ != Phase::Playing && phase_ != Phase::Intro) return;
     outOfBudget = true;
+    boardHasNoMove = true;
 }
 
 // ------------------------------------------------------------------ idle test and state check

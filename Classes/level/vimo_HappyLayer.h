@@ -210,6 +210,8 @@ private:
     vimo_Map* map = nullptr;
     vimo_StarScene* gameScene = nullptr;
     bool outOfBudget = false;
+    // No deal of the board gives a move: more moves or seconds could not help.
+    bool boardHasNoMove = false;
     int cols = 0, rows = 0;
     int firstMoveMade = 0;
     engine::Node* targetBox = nullptr;

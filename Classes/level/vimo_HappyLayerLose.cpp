@@ -6,6 +6,7 @@
 #include "board/vimo_Map.h"
 #include "data/vimo_LevelJsonData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
 #include "engine/ui/TextAtlas.h"
 #include "level/vimo_DefeateLayer.h"
@@ -54,6 +55,12 @@ void vimo_HappyLayer::chooseAfterLoss() {
     // Only a first loss of the attempt draws: after a revive the lose screen follows at once.
     const double u = reviveCount >= 1 ? 0.0 : lrand48() / 2147483648.0;
     const bool videoReady = reviveCount >= 1 ? false : OpJni::callIsVideoReady();
+    // A revive, bought or rated for, would only add moves to a board on which none can be made.
+    if (boardHasNoMove) {
+        LOG_INFO("level %d: no deal of the board gives a move; no revive is offered", level);
+        openLoseScreen();
+        return;
+    }
     switch (afterLossFor(reviveCount, videoReady, settings.getBool("HAVE_RATE", false), level, u)) {
         case AfterLoss::LoseScreen:
             openLoseScreen();

@@ -1,5 +1,6 @@
 #include "level/vimo_ReviveLayer.h"
 
+#include "data/vimo_LevelJsonData.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
@@ -55,7 +56,11 @@ void vimo_ReviveLayer::onEnter() {
     wireButton("btn_rate", kRateTag);
     wireButton("btn_close", kCloseTag);
     const bool revive = isReviveMode();
-    if (ui::Widget* w = uiLayer->getWidgetByName("Image_fuhuo")) w->setVisible(revive);
+    // The revive of a timed level gives seconds, not moves: the prompt says what it gives.
+    const bool timed = vimo_LevelJsonData::getInstance()->levelType == vimo_HappyLayer::kSeconds;
+    ui::Widget* seconds = uiLayer->getWidgetByName("Image_fuhuo_time");
+    if (ui::Widget* w = uiLayer->getWidgetByName("Image_fuhuo")) w->setVisible(revive && !(timed && seconds));
+    if (seconds) seconds->setVisible(revive && timed);
     if (ui::Widget* w = uiLayer->getWidgetByName("Image_rate")) w->setVisible(!revive);
 }
 

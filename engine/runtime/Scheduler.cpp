@@ -157,8 +157,10 @@ void Scheduler::removeAll() {
 void Scheduler::fire(size_t i) {
     Timer& t = timers_[i];
     double since = t.elapsed;
-    t.elapsed -= (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
-    if (t.elapsed < 0) t.elapsed = 0;
+    // A timer of interval 0 runs every frame: what it has waited is used up by the call, so the next one
+    // gets that frame's dt and not the time since it was scheduled.
+    const double due = (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
+    t.elapsed = due > 0 ? std::max(0.0, t.elapsed - due) : 0.0;
     t.firstDone = true;
     RefPtr<Node> keep = t.target;  // nothing is deleted while its callback runs
     Callback cb = t.cb;

@@ -65,6 +65,21 @@ TEST(BoardSession, ColourBallBesideOnlyACakeGetsTheBoardDealtAgain) {
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
+// `idle` answers a still board: one about to be dealt again is not, so the first dump already shows the
+// deal.
+TEST(BoardSession, IdleWaitsForTheDealOfABoardWithoutAMove) {
+    GameSession game(914, "idle_deal");
+    ASSERT_TRUE(game.started());
+    game.send("idle 20");
+    auto d = game.dump();
+    ASSERT_NE(levelOf(d), nullptr) << game.errors();
+    const std::vector<std::string> given = {"N:Caiqiu", "L", "D", "E", "B", "S", "E", "B", "C",
+                                            "D",        "B", "C", "D", "E", "B", "D", "E", "B",
+                                            "C",        "D", "B", "C", "D", "E", "B"};
+    EXPECT_NE(boardOf(d, 5, 5), given);
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+}
+
 // Level 915 (60 seconds): a colour ball beside an A piece at the bottom, and A pieces with charges:
 // a bomb at (0, 5), time charges at (0, 3) and (2, 4). The swap (4, 0)-(4, 1) makes four A in column 1,
 // which leaves a row special of A beside the ball; swapping the two makes every A a row special as the

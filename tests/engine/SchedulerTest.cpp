@@ -55,6 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A delay before the first firing, then the interval.
         IntervalCase{0.5f, 1.0f, 2, {60, 90, 120}}));
 
+// Each call is told the time since the one before (or since the timer started, for the first).
+TEST_F(SchedulerTest, CallbackIsToldTheTimeSinceItsLastCall) {
+    struct Case {
+        float interval, delay;
+        std::vector<float> told;  // the first few calls
+    };
+    const float f = 1.0f / 60.0f;
+    for (const Case& c : {Case{0.0f, 0.0f, {f, f, f, f}}, Case{0.5f, 0.0f, {0.5f, 0.5f, 0.5f}},
+                          Case{0.0f, 1.0f, {1.0f, f, f}}}) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " delay " << c.delay);
+        auto n = onStage();
+        std::vector<float> told;
+        n->schedule(
+            "t", [&told](float dt) { told.push_back(dt); }, c.interval, Scheduler::kRepeatForever, c.delay);
+        frames(120);
+        n->unschedule("t");
+        ASSERT_GE(told.size(), c.told.size());
+        for (size_t i = 0; i < c.told.size(); ++i) EXPECT_NEAR(told[i], c.told[i], 1e-4) << "call " << i;
+        float sum = 0;
+        for (float dt : told) sum += dt;
+        EXPECT_NEAR(sum, 2.0f, 1e-3f) << "the calls together cover the two seconds of frames";
+    }
+}
+
 TEST_F(SchedulerTest, TimersEndAfterTheirRepeats) {
     auto n = onStage();
     n->schedule("t", record(), 0.1f, 2, 0);

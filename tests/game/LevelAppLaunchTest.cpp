@@ -122,6 +122,14 @@ TEST_F(AppLaunch, WithoutALevelTheMainMenuComesFirst) {
     EXPECT_EQ(vimo_ScriptGame::screen(), "menu");
 }
 
+TEST_F(AppLaunch, AnalyticsTickIsToldTheTimeThatPassed) {
+    vimo_AppDelegate app;
+    app.applicationDidFinishLaunching({720, 1280});
+    const double atLaunch = umeng::MobClickCpp::tickedSeconds();
+    frames(120);
+    EXPECT_NEAR(umeng::MobClickCpp::tickedSeconds() - atLaunch, 2.0, 1.5 / 60) << "two seconds of frames";
+}
+
 struct RouteCase {
     int level;
     bool showGameOrLevel, showGiftLayer;

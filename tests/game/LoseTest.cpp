@@ -9,6 +9,7 @@
 #include "level/vimo_DefeateLayer.h"
 #include "level/vimo_GameStop.h"
 #include "level/vimo_RebornUILayer.h"
+#include "level/vimo_ReviveLayer.h"
 #include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
 #include "screens/vimo_FreeGolds.h"
@@ -184,6 +185,56 @@ TEST_F(LoseTest, RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile) {
         EXPECT_EQ(layer_->getMovesLeft(), 3);
         EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", -1), 12) << "one answer, one doubling";
         EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
+        TearDown();
+    }
+}
+
+// Level 814: A B C / D E F, ten moves, and no deal of six pieces of six kinds gives a move.
+TEST_F(LoseTest, BoardWithoutAnyMoveIsLostWithoutARevive) {
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", 100);
+    play(814);
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kDefeateTag, 10.0f)) << "no lose screen";
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Lost);
+    EXPECT_EQ(layer_->getMovesLeft(), 10) << "lost with its moves left";
+    EXPECT_EQ(offer(), nullptr) << "three more moves cannot help";
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+    seconds(1.0f);
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(Settings::instance().getInt("USER_GOLD", -1), 100);
+    EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
+        return l.find("no revive is offered") != std::string::npos;
+    }));
+}
+
+// The rate prompt of a lost level says what its revive gives: three moves, or five seconds on a timed
+// level.
+TEST_F(LoseTest, RatePromptInReviveModeSaysWhatTheReviveGives) {
+    struct Case {
+        int level;
+        const char* shown;
+        const char* hidden;
+    };
+    for (const Case& c :
+         {Case{802, "Image_fuhuo", "Image_fuhuo_time"}, Case{804, "Image_fuhuo_time", "Image_fuhuo"}}) {
+        SCOPED_TRACE(c.level);
+        SetUp();
+        host(false, false);
+        play(c.level);
+        swap(2, 2, 2, 3);
+        ASSERT_TRUE(waitForDialog(vimo_StarScene::kReviveTag, 16));
+        auto* prompt = dynamic_cast<vimo_ReviveLayer*>(game_->getChildByTag(vimo_StarScene::kReviveTag));
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_NE(prompt->getUiLayer(), nullptr);
+        EXPECT_TRUE(prompt->getUiLayer()->getWidgetByName(c.shown)->isVisible());
+        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName(c.hidden)->isVisible());
+        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName("Image_rate")->isVisible());
+        tapWidget("btn_rate");
+        seconds(1.5f);
+        if (c.level == 804)
+            EXPECT_GE(layer_->getSecondsLeft(), 4) << "five seconds given, one gone";
+        else
+            EXPECT_EQ(layer_->getMovesLeft(), 3);
         TearDown();
     }
 }

@@ -1,6 +1,7 @@
 #include "SdlDemoScene.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -124,9 +125,11 @@ void SdlDemoScene::build() {
     streak->setBlendFunc(BlendFunc::additive());
     addChild(streak, 4);
     Vec2 centre = origin + Vec2{4 * cell, 4 * cell};
-    streak->schedule("orbit", [s = streak.get(), centre, angle = 0.0f](float dt) mutable {
-        angle += dt * 1.5f;
-        s->setPosition(centre + Vec2{std::cos(angle), std::sin(angle)} * (4.9f * 72.0f));
+    // The scheduler calls a copy of the callback, so the angle lives beside it, not in it.
+    auto angle = std::make_shared<float>(0.0f);
+    streak->schedule("orbit", [s = streak.get(), centre, angle](float dt) {
+        *angle += dt * 1.5f;
+        s->setPosition(centre + Vec2{std::cos(*angle), std::sin(*angle)} * (4.9f * 72.0f));
     });
 
     RefPtr<Sprite> normal = Sprite::createWithTexture(roundedSquare(96));

@@ -498,6 +498,8 @@ def rate_ui():
                   ["Enjoying Vimo?", "Give us five stars!"], 38))),
             image("Image_fuhuo", 300, 400, img("txt_fuhuo", two_line(540, 130,
                   ["Rate Vimo and get", "3 more moves!"], 38)), visible=False),
+            image("Image_fuhuo_time", 300, 400, img("txt_fuhuo_time", two_line(540, 130,
+                  ["Rate Vimo and get", "5 more seconds!"], 38)), visible=False),
             image("Image_stars", 300, 250, img("five_stars", five.done())),
             button("btn_rate", 300, 110, rate),
             button("btn_close", 560, 580, close_button()),
