@@ -7,6 +7,7 @@ TSAN_BUILD ?= build/tsan
 DEV_BUILD ?= build/dev
 
 .PHONY: deps play build test asan tsan soak-kill dev include-check bench format format-check clean assets validate
+.PHONY: build-sim curve
 .PHONY: bench-window
 
 deps:
@@ -70,6 +71,15 @@ format-check: deps
 
 clean:
 	rm -rf build
+
+# The simulator, and the difficulty curve it plays (every level, 500 games a strategy; run by hand, not
+# in CI: about an hour on 6 cores). CURVE_ARGS passes options to tools/playtest/curve.
+build-sim: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target vimo-sim
+
+curve: build-sim
+	tools/playtest/curve --sim $(BUILD)/vimo-sim --jobs 6 $(CURVE_ARGS)
 
 # The kill soak (not in CI, a few minutes): the kill test's flows killed KILLS times in all.
 KILLS ?= 10000

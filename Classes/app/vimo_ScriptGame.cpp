@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board/vimo_Append.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
 #include "engine/ui/Widget.h"
+#include "level/vimo_BuyItem.h"
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveMode.h"
@@ -36,6 +38,16 @@ constexpr int kDialogTags[] = {vimo_StarScene::kGameStopTag,       vimo_StarScen
 
 bool isDialogTag(int tag) {
     for (int t : kDialogTags)
+        if (t == tag) return true;
+    return false;
+}
+
+// Dialogs that open on the running scene itself rather than on the game scene layer.
+constexpr int kSceneDialogTags[] = {vimo_GuankaScene::kGiftTag, vimo_GuankaScene::kFreeCoinsLayerTag,
+                                    vimo_BuyItem::kFreeGoldsTag};
+
+bool isSceneDialogTag(int tag) {
+    for (int t : kSceneDialogTags)
         if (t == tag) return true;
     return false;
 }
@@ -136,14 +148,29 @@ std::string vimo_ScriptGame::screen() {
     return "menu";
 }
 
+// Every open dialog of the running scene, bottom to top: the level's own on the game scene layer, and
+// those standing on the scene itself (the gift box, the free-coins screens).
 std::string vimo_ScriptGame::dialogsJson() {
+    struct Open {
+        int sceneZ, innerZ, tag;
+    };
+    std::vector<Open> open;
+    if (Scene* scene = Director::instance().getRunningScene()) {
+        for (const auto& child : scene->getChildren()) {
+            if (isSceneDialogTag(child->getTag())) open.push_back({child->getZOrder(), 0, child->getTag()});
+            if (auto* level = dynamic_cast<vimo_StarScene*>(child.get()))
+                for (const auto& d : level->getChildren())
+                    if (isDialogTag(d->getTag()))
+                        open.push_back({child->getZOrder(), d->getZOrder(), d->getTag()});
+        }
+    }
+    std::stable_sort(open.begin(), open.end(), [](const Open& a, const Open& b) {
+        return a.sceneZ != b.sceneZ ? a.sceneZ < b.sceneZ : a.innerZ < b.innerZ;
+    });
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartArray();
-    if (vimo_StarScene* level = runningLevel()) {
-        for (const auto& child : level->getChildren())
-            if (isDialogTag(child->getTag())) w.Int(child->getTag());
-    }
+    for (const Open& o : open) w.Int(o.tag);
     w.EndArray();
     return finish(buffer);
 }

@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 Texture::GpuDeleter gDeleter = nullptr;
+bool gPixelsNeeded = true;
 
 // Render targets alive now, each drawn again when the GL context is made again.
 std::unordered_set<Texture*>& liveTargets() {
@@ -28,6 +29,10 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, std::vector<uin
     return t;
 }
 
+void Texture::setPixelsNeeded(bool needed) {
+    gPixelsNeeded = needed;
+}
+
 RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
     int w = 0, h = 0, channels = 0;
@@ -37,6 +42,12 @@ RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
                                &channels) ||
         w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         return nullptr;
+    if (!gPixelsNeeded) {
+        auto t = RefPtr<Texture>::adopt(new Texture());
+        t->width_ = w;
+        t->height_ = h;
+        return t;
+    }
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                           &w, &h, &channels, 4);
     if (!data) return nullptr;

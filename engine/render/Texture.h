@@ -19,6 +19,9 @@ public:
     static RefPtr<Texture> createFromPixels(int width, int height, std::vector<uint8_t> rgba);
     // Decodes PNG or JPEG bytes; null when they are not a picture.
     static RefPtr<Texture> createFromEncoded(const std::string& bytes);
+    // A process that never draws (the simulator) reads only a picture's size: pictures made from encoded
+    // bytes then keep no pixels (they are never drawn, nor copied onto a shared page).
+    static void setPixelsNeeded(bool needed);
     static RefPtr<Texture> createRenderTarget(int width, int height);
     // A transparent shared page that small pictures are copied into (see TextureAtlas).
     static RefPtr<Texture> createAtlasPage(int width, int height);

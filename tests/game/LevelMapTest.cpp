@@ -302,5 +302,22 @@ TEST_F(LevelMap, NoGiftBoxOpensForLevelZero) {
     EXPECT_FALSE(vimo_ConfigCsvData::isShowGiftLayer);
 }
 
+// The dump lists the dialogs that open on the map's scene: the gift box, then the free-coins screen.
+TEST_F(LevelMap, DumpListsTheGiftBoxAndTheFreeCoinsScreen) {
+    DesktopHost::instance().setAnswer("callIsVideoReady", true);
+    vimo_ConfigCsvData::isShowGiftLayer = true;
+    UserData::sharedUserData()->currentLevel = 8;
+    showMap();
+    EXPECT_EQ(vimo_ScriptGame::dialogsJson(), "[]");
+    seconds(0.3f);
+    ASSERT_NE(giftBox(), nullptr);
+    EXPECT_EQ(vimo_ScriptGame::dialogsJson(), "[5001]");
+    giftBox()->closegiftbox();
+    seconds(1.0f);
+    tapWidget("btn_FreeCoins");
+    seconds(0.5f);
+    EXPECT_EQ(vimo_ScriptGame::dialogsJson(), "[898989]");
+}
+
 }  // namespace
 }  // namespace menutest

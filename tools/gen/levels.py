@@ -13,6 +13,9 @@ CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "calibrat
 
 
 BOT_CALIBRATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bot_calibration.json")
+# Budgets and star scores tuned against the simulator's planner (tools/playtest/tune); they stand above
+# the recipes and the older calibrations (VIMO_TUNING names another file, for trying figures out).
+TUNING = os.environ.get("VIMO_TUNING") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
 
 # Of the budget, what a win must leave over to earn the second and the third star: each move or
 # second left turns into points when the level is won, so these shares are what "played well" and
@@ -54,6 +57,13 @@ def bonus_per_unit(bot, timed_levels):
                  if (int(n) in timed_levels) == timed for w in lv["won"] if w["left"] > 0]
         out[timed] = median(rates) if rates else 0.0
     return out
+
+
+def load_tuning():
+    if not os.path.exists(TUNING):
+        return {}
+    with open(TUNING) as f:
+        return json.load(f)
 
 
 def load_calibration():
@@ -167,7 +177,7 @@ RECIPES = [
     R(14, 8, 8, colours=5, moves=20, goal=("collect", {"C": 18, "E": 18}),
       overlays=(("C", "cells:3,1;3,6;4,2;4,5;5,3;5,4;2,3;2,4"),),
       tutorial=dict(board=row_run(3, 1, 3, 2, 1, "C"), text="tut_cage")),
-    R(15, 9, 9, "diamond", colours=5, seconds=75, goal=("score", 0.85), actions={"T": 6},
+    R(15, 9, 9, "diamond", colours=5, seconds=75, goal=("score", 0.85), actions={"T": 2},
       fixed=((4, 2, "B#T"), (4, 6, "D#T")),
       tutorial=dict(pages=(["tut_clock"], "Clock"))),
     # 16: stones
@@ -194,17 +204,21 @@ RECIPES = [
       overlays=(("D", "center:3"),),
       tutorial=dict(board=row_run(4, 2, 3, 0, 1, "B"), text="tut_cage2")),
     R(22, 9, 9, "heart", colours=5, moves=20, goal=("score", 0.95)),
-    R(23, 9, 9, "frame", colours=5, moves=22, goal=("clear", {"G": "all"}),
+    R(23, 9, 9, "corners", colours=5, moves=22, goal=("clear", {"G": "all"}),
       tiles=(("G", "ring:1"),)),
     R(24, 9, 9, "pillars", colours=5, moves=24, goal=("collect", {"K": "all", "A": 15}),
       pieces=(("K", "rows:4-4"),)),
-    R(25, 9, 9, colours=5, seconds=80, goal=("score", 1.0), actions={"T": 5, "B": 2},
+    R(25, 9, 9, colours=5, seconds=80, goal=("score", 1.0), actions={"T": 2, "B": 2},
       overlays=(("I", "corners:2"),)),
     R(26, 9, 9, "cross", colours=5, moves=22, goal=("clear", {"W": "all", "G": "all"}),
       tiles=(("W", "cross"), ("G", "center:3"))),
     R(27, 8, 8, colours=4, moves=20, goal=("collect", {"L": 5}), extra_spawn={"M": 14},
       note="breather"),
-    R(28, 9, 9, "diamond", colours=5, moves=24, goal=("collect", {"C": 24, "E": 24}),
+    # Boards that ran out of moves too often (a reshuffle in more than a tenth of games) lost a colour
+    # or their narrowest holes: 23, 28, 37, 40, 42, 44, 45, 47, 52, 54, 57, 59, 62, 71. A full row of
+    # crates or ice keeps new pieces from the cells below it (52's and 59's now stand apart), and strong
+    # cages on every other cell (54) left almost nothing to swap.
+    R(28, 9, 9, "diamond", colours=4, moves=24, goal=("collect", {"C": 24, "D": 24}),
       overlays=(("C", "ring:2"),)),
     R(29, 9, 9, colours=4, moves=25, goal=("clear", {"R": "all"}),
       tiles=(("R", "centerwide:2x5"),), pieces=(("S", "cells:2,4;6,4"),)),
@@ -217,67 +231,69 @@ RECIPES = [
       tiles=(("G", "bottom:2"),), overlays=(("I", "rows:7-7"),)),
     R(33, 9, 9, colours=5, moves=24, goal=("collect", {"A": 18, "B": 18, "C": 18}),
       overlays=(("T", "band:2-3"),), pieces=(("S", "cells:5,1;5,7"),)),
-    R(34, 8, 8, colours=4, seconds=70, goal=("score", 1.0), actions={"T": 4}, note="breather"),
+    R(34, 8, 8, colours=4, seconds=70, goal=("score", 1.0), actions={"T": 1}, note="breather"),
     R(35, 9, 9, "twin", colours=5, moves=26, goal=("clear", {"W": "all", "G": "all"}),
       tiles=(("W", "bottom:1"), ("G", "rows:5-6")), overlays=(("C", "cells:7,1;7,7;8,3;8,5"),)),
     R(36, 9, 9, colours=5, moves=26, goal=("collect", {"K": "all", "L": 3}),
       pieces=(("K", "band:5-6"),), extra_spawn={"M": 10}),
-    R(37, 9, 9, "ring", colours=6, moves=28, goal=("collect", {"D": 22, "F": 22}),
+    R(37, 9, 9, "ring", colours=5, moves=28, goal=("collect", {"D": 22, "E": 22}),
       overlays=(("D", "cells:4,2;4,3;4,5;4,6"),)),
     R(38, 9, 9, "castle", colours=5, moves=25, goal=("clear", {"G": "all", "R": "all"}),
       tiles=(("G", "bottom:1"), ("R", "cells:4,2;4,3;4,4;4,5;4,6"))),
     R(39, 9, 9, "steps", colours=5, moves=24, goal=("score", 1.0),
       overlays=(("I", "diag"),), actions={"B": 3}),
-    R(40, 9, 9, colours=6, moves=30, goal=("collect", {"K": "all", "A": 16, "E": 16}),
+    R(40, 9, 9, colours=5, moves=30, goal=("collect", {"K": "all", "A": 16, "E": 16}),
       pieces=(("J", "band:6-7"),), overlays=(("T", "rows:2-2"),)),
     R(41, 8, 8, colours=4, moves=20, goal=("clear", {"G": "all"}), tiles=(("G", "all"),),
       note="breather"),
-    R(42, 9, 9, "vase", colours=5, moves=26, goal=("collect", {"L": 4, "B": 16}),
+    R(42, 9, 9, "vase", colours=4, moves=26, goal=("collect", {"L": 4, "B": 16}),
       extra_spawn={"M": 12}, overlays=(("C", "rows:4-4"),)),
     R(43, 9, 9, colours=5, seconds=90, goal=("clear", {"W": "all"}),
-      tiles=(("W", "center:5"),), actions={"T": 6}),
-    R(44, 9, 9, "islands", colours=5, moves=28, goal=("collect", {"C": 22, "D": 22}),
+      tiles=(("W", "center:5"),), actions={"T": 2}),
+    R(44, 9, 9, "corners", colours=5, moves=28, goal=("collect", {"C": 22, "D": 22}),
       pieces=(("S", "cells:0,4;8,4"),), overlays=(("I", "corners:2"),)),
-    R(45, 9, 9, "heart", colours=6, moves=28, goal=("score", 0.9), overlays=(("D", "rows:5-5"),)),
+    R(45, 9, 9, "heart", colours=5, moves=28, goal=("score", 0.9), overlays=(("D", "rows:5-5"),)),
     R(46, 9, 9, colours=5, moves=28, goal=("clear", {"R": "all", "G": "all"}),
       tiles=(("R", "center:3"), ("G", "corners:2"))),
-    R(47, 9, 9, "pillars", colours=5, moves=28, goal=("collect", {"K": "all"}),
+    R(47, 9, 9, "pillars", colours=4, moves=28, goal=("collect", {"K": "all"}),
       pieces=(("J", "rows:4-4"), ("K", "rows:7-8"))),
     R(48, 8, 8, colours=5, moves=22, goal=("score", 0.9), actions={"B": 4}, note="breather"),
-    R(49, 9, 9, "frame", colours=5, moves=30, goal=("collect", {"A": 16, "B": 16, "C": 16}),
-      overlays=(("C", "ring:1"),)),
+    # cages round the middle of an open board: on the frame they left a ring one cell wide, which
+    # deadlocked after almost every move
+    R(49, 9, 9, colours=5, moves=30, goal=("collect", {"A": 16, "B": 16, "C": 16}),
+      overlays=(("C", "ring:2"),)),
     R(50, 9, 9, "cross", colours=5, moves=30,
       goal=("clear", {"W": "all", "G": "all"}), tiles=(("W", "center:3"), ("G", "ring:1")),
       overlays=(("I", "center:3"),)),
     R(51, 9, 9, colours=5, seconds=90, goal=("collect", {"L": 5}), extra_spawn={"M": 14},
-      actions={"T": 6}),
-    R(52, 9, 9, "twin", colours=6, moves=30, goal=("collect", {"K": "all", "E": 18}),
-      pieces=(("K", "rows:3-5"),)),
+      actions={"T": 2}),
+    R(52, 9, 9, "twin", colours=5, moves=30, goal=("collect", {"K": "all", "E": 18}),
+      pieces=(("K", "cells:3,1;3,3;3,5;3,7;4,0;4,4;4,8;5,1;5,3;5,5;5,7"),)),
     R(53, 9, 9, "ring", colours=5, moves=30, goal=("clear", {"G": "all"}),
       tiles=(("G", "rows:5-8"),), overlays=(("T", "rows:7-8"),), pieces=(("S", "cells:1,4"),)),
-    R(54, 9, 9, colours=6, moves=30, goal=("score", 1.0), overlays=(("D", "checker"),),
+    R(54, 9, 9, colours=5, moves=30, goal=("score", 1.0), overlays=(("D", "corners:2"),),
       fixed=((0, 2, "N"), (0, 6, "N"))),
     R(55, 8, 8, colours=4, moves=22, goal=("collect", {"A": 20, "B": 20}), note="breather"),
     R(56, 9, 9, "castle", colours=5, moves=32,
       goal=("clear", {"W": "all", "G": "all", "R": "all"}),
       tiles=(("W", "bottom:1"), ("G", "rows:3-4"), ("R", "rows:5-5"))),
-    R(57, 9, 9, "diamond", colours=5, moves=30, goal=("collect", {"K": "all", "L": 4}),
+    R(57, 9, 9, "diamond", colours=4, moves=30, goal=("collect", {"K": "all", "L": 4}),
       pieces=(("J", "center:3"),), extra_spawn={"M": 10}),
-    R(58, 9, 9, colours=6, seconds=100, goal=("score", 1.0), actions={"T": 5, "B": 3},
+    R(58, 9, 9, colours=6, seconds=100, goal=("score", 1.0), actions={"T": 2, "B": 3},
       overlays=(("C", "band:4-4"),), pieces=(("S", "cells:2,2;2,6"),)),
-    R(59, 9, 9, "arch", colours=6, moves=32,
+    R(59, 9, 9, colours=5, moves=32,
       goal=("collect", {"A": 22, "C": 22, "E": 22, "K": "all"}),
-      pieces=(("K", "rows:3-3"),), overlays=(("I", "rows:1-1"),)),
+      pieces=(("K", "cells:3,0;3,2;3,4;3,6;3,8"),), overlays=(("I", "cells:1,1;1,3;1,5;1,7"),)),
     R(60, 9, 9, "heart", colours=5, moves=34, goal=("clear", {"W": "all", "G": "all"}),
       tiles=(("W", "rows:2-3"), ("G", "rows:5-6")), overlays=(("D", "rows:6-6"),)),
     # after the heart: a breather, then everything learnt so far in new company
     R(61, 8, 8, colours=4, moves=22, goal=("score", 1.0), actions={"B": 4}, note="breather"),
-    R(62, 9, 9, "islands", colours=5, moves=30, goal=("clear", {"G": "all"}),
+    R(62, 9, 9, "twin", colours=5, moves=30, goal=("clear", {"G": "all"}),
       tiles=(("G", "rows:0-3"),), overlays=(("T", "rows:6-6"),)),
     R(63, 9, 9, "vase", colours=5, moves=30, goal=("collect", {"K": "all", "D": 18}),
       pieces=(("J", "cells:4,2;4,6"), ("K", "cells:4,3;4,4;4,5;5,4")),
       overlays=(("I", "rows:7-7"),)),
-    R(64, 9, 9, colours=6, seconds=90, goal=("collect", {"A": 18, "B": 18}), actions={"T": 6},
+    R(64, 9, 9, colours=6, seconds=90, goal=("collect", {"A": 18, "B": 18}), actions={"T": 2},
       pieces=(("S", "cells:3,2;3,6;6,4"),)),
     R(65, 9, 9, "steps", colours=5, moves=32, goal=("clear", {"R": "all", "W": "all"}),
       tiles=(("R", "rows:6-6"), ("W", "rows:8-8"))),
@@ -292,8 +308,8 @@ RECIPES = [
       pieces=(("J", "cells:3,4;5,4"), ("K", "cells:4,3;4,5"))),
     R(70, 9, 9, "hourglass", colours=4, seconds=100, goal=("clear", {"G": "all", "R": "all"}),
       tiles=(("G", "rows:1-1"), ("R", "rows:8-8")), actions={"T": 1}),
-    R(71, 9, 9, "castle", colours=6, moves=36,
-      goal=("collect", {"L": 3, "B": 14, "F": 14}), extra_spawn={"M": 10},
+    R(71, 9, 9, "castle", colours=5, moves=36,
+      goal=("collect", {"L": 3, "B": 14, "D": 14}), extra_spawn={"M": 10},
       overlays=(("C", "band:3-3"),)),
     # the last board: a heart of deep sand behind strong cages, with a colour ball to start
     R(72, 9, 9, "heart", colours=5, moves=38, goal=("clear", {"W": "all", "G": "all"}),
@@ -303,9 +319,10 @@ RECIPES = [
 
 
 class Level:
-    def __init__(self, recipe, calibration=None, bot=None, bonus_rate=None):
+    def __init__(self, recipe, calibration=None, bot=None, bonus_rate=None, tuning=None):
         self.recipe = recipe
         self.calibration = calibration or {}
+        self.tuning = tuning or {}
         self.bot = bot
         self.bonus_rate = bonus_rate
         self.rng = B.make_rng(recipe.n)
@@ -428,6 +445,10 @@ class Level:
         remaining move becomes a special worth at least 300 points).  The second star needs a
         wide band above the first: it lights only when a score change lands in that band."""
         target, (m1, m2, m3) = self._raw_scores()
+        if "stars" in self.tuning:
+            # measured on the planner's wins: written as they are (with the score to reach, when the
+            # tuning sets one)
+            return self.tuning.get("target", target), list(self.tuning["stars"])
         if self.bonus_rate:
             m2, m3 = self.bonus_stars(m1, m2)
         m2 = max(m2, round_to(m1 * 1.5))
@@ -476,9 +497,11 @@ class Level:
         rc, bd = self.recipe, self.board
         target_score, stars = self.scores()
         if rc.moves:
-            obj = {"levelTpye": 1, "levelCondition": self.calibration.get("moves", rc.moves)}
+            moves = self.tuning.get("moves", self.calibration.get("moves", rc.moves))
+            obj = {"levelTpye": 1, "levelCondition": moves}
         else:
-            obj = {"levelTpye": 2, "levelCondition": self.calibration.get("seconds", rc.seconds)}
+            seconds = self.tuning.get("seconds", self.calibration.get("seconds", rc.seconds))
+            obj = {"levelTpye": 2, "levelCondition": seconds}
         kind = rc.goal[0]
         obj["targetType"] = {"score": 1, "collect": 2, "clear": 3}[kind]
         obj["target"] = target_score if kind == "score" else self.targets()
@@ -541,8 +564,9 @@ def build_levels(calibrated=True):
     cal = load_calibration() if calibrated else {}
     bot = load_bot_calibration() if calibrated else {}
     rate = bonus_per_unit(bot, {rc.n for rc in RECIPES if not rc.moves}) if bot else None
+    tuning = load_tuning() if calibrated else {}
     for rc in RECIPES:
-        lv = Level(rc, cal.get(str(rc.n)), bot.get(str(rc.n)), rate)
+        lv = Level(rc, cal.get(str(rc.n)), bot.get(str(rc.n)), rate, tuning.get(str(rc.n)))
         lv.build()
         lv.check()
         levels.append(lv)

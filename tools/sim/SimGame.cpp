@@ -37,7 +37,12 @@ std::string fmt(const char* f, double a, double b) {
 
 }  // namespace
 
-SimGame::SimGame(int level, long seed) : level_(level), seed_(seed), loop_(kFrameSeconds) {}
+SimGame::SimGame(int level, long seed)
+    : level_(level),
+      seed_(seed),
+      loop_(kFrameSeconds),
+      frameSeconds_(kFrameSeconds),
+      dragFrames_(kDragFrames) {}
 
 SimGame::~SimGame() = default;
 
@@ -133,11 +138,14 @@ std::vector<SimSwap> SimGame::legalSwaps() const {
 }
 
 void SimGame::step() {
-    loop_.step();
+    // As the headless loop steps a frame.
+    loop_.clock().advance(frameSeconds_);
+    Director::instance().drawFrame(float(frameSeconds_));
     if (vimo_HappyLayer* l = layer()) {
         const int now = l->getSecondsLeft();
         // The clock only ticks down, one second at a time: any rise is a time charge going off.
-        if (timed() && now > lastSeconds_) secondsGained_ += now - lastSeconds_;
+        // (Only in play: the end bonus counts the clock's seconds on its own.)
+        if (timed() && playing() && now > lastSeconds_) secondsGained_ += now - lastSeconds_;
         lastSeconds_ = now;
     }
 }
@@ -167,8 +175,8 @@ bool SimGame::swap(const SimSwap& s) {
     Director& d = Director::instance();
     d.queueTouchBegan(from);
     step();
-    for (int i = 1; i <= kDragFrames; ++i) {
-        d.queueTouchMoved(from + (to - from) * (float(i) / kDragFrames));
+    for (int i = 1; i <= dragFrames_; ++i) {
+        d.queueTouchMoved(from + (to - from) * (float(i) / float(dragFrames_)));
         step();
     }
     d.queueTouchEnded(to);

@@ -65,6 +65,11 @@ public:
     // Frames for that many game seconds.
     void wait(double seconds);
 
+    // The game time a frame advances: 1/60 s as the game runs; a look-ahead may step coarser.
+    void setFrameSeconds(double seconds) { frameSeconds_ = seconds; }
+    // Frames a swap's drag takes between press and release (six, as the script runner drags).
+    void setDragFrames(int frames) { dragFrames_ = frames > 0 ? frames : 1; }
+
     const std::vector<std::string>& script() const { return script_; }
     // The dump's "level" and "board" members when play ended (the last swap settled).
     const std::string& endOfPlay() const { return endOfPlay_; }
@@ -87,6 +92,8 @@ private:
     std::unique_ptr<vimo_AppDelegate> app_;
     std::vector<std::string> script_;
     std::string endOfPlay_;
+    double frameSeconds_;
+    int dragFrames_;
     int lastSeconds_ = 0;
     int secondsGained_ = 0;
 };

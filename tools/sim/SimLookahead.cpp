@@ -59,6 +59,11 @@ SimLookahead::Outcome SimLookahead::play(SimGame& game, const SimSwap& swap, uin
                                    static_cast<unsigned short>(refillSeed >> 16),
                                    static_cast<unsigned short>(refillSeed >> 32)};
         ::seed48(state);
+        // Coarser frames: the game takes any frame time (a window's frames vary, up to a quarter of a
+        // second), and what a look-ahead finds is an estimate anyway, its refills being guesses.
+        game.setFrameSeconds(kFrameSeconds);
+        // The finger goes straight onto the neighbour: the swap is taken the frame it arrives there.
+        game.setDragFrames(1);
         Outcome o;
         if (game.swap(swap)) {
             game.settle();

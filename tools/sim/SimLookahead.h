@@ -25,6 +25,9 @@ public:
         int movesAfter = 0;
     };
 
+    // Game time of one frame of the look-ahead.
+    static constexpr double kFrameSeconds = 1.0 / 10.0;
+
     // `refillSeed` seeds the child's random stream.
     static Outcome play(SimGame& game, const SimSwap& swap, uint64_t refillSeed);
 

@@ -11,7 +11,7 @@
 class SimPlanner : public SimStrategy {
 public:
     // Swaps tried ahead at each move, of those that look best on the board.
-    static constexpr int kLookahead = 5;
+    static constexpr int kLookahead = 3;
     static constexpr double kThinkSeconds = 1.0;
 
     explicit SimPlanner(uint64_t seed) : SimStrategy(seed) {}

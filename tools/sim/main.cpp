@@ -5,6 +5,7 @@
 //   vimo-sim --all ...                 every level, one line each
 //   --script-out FILE                  game 0's commands as a `vimo --script` file, and FILE.json the
 //                                      dump's "level" and "board" members when its play ended
+//   --games-out FILE                   one JSON line a game appended to FILE (for tuning the levels)
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,12 +14,14 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SimGame.h"
 #include "SimReport.h"
 #include "SimRunner.h"
 #include "SimStrategy.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Files.h"
 #include "screens/vimo_GuankaScene.h"
 
@@ -33,11 +36,12 @@ struct Options {
     int jobs = 1;
     std::string assets;
     std::string scriptOut;
+    std::string gamesOut;
 };
 
 const char* kUsage =
     "usage: vimo-sim --level N | --all [--games G] [--seed S] [--strategy greedy|random|planner] [--jobs J]\n"
-    "                [--assets DIR] [--script-out FILE]\n";
+    "                [--assets DIR] [--script-out FILE] [--games-out FILE]\n";
 
 bool parseInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -74,6 +78,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.assets = v;
         } else if (a == "--script-out") {
             o.scriptOut = v;
+        } else if (a == "--games-out") {
+            o.gamesOut = v;
         } else {
             error = "bad option or value: " + a + " " + v;
             return false;
@@ -115,10 +121,23 @@ SimResult playOne(const Options& o, int level, int index) {
     return r;
 }
 
+void writeGames(const std::string& path, const std::string& strategy, const std::vector<SimResult>& games) {
+    std::ofstream f(path, std::ios::app);
+    for (const SimResult& g : games) {
+        f << "{\"level\":" << g.level << ",\"seed\":" << g.seed << ",\"strategy\":\"" << strategy
+          << "\",\"won\":" << g.won << ",\"movesUsed\":" << g.movesUsed << ",\"stars\":" << g.stars
+          << ",\"score\":" << g.score << ",\"reshuffles\":" << g.reshuffles << ",\"timed\":" << g.timed
+          << ",\"secondsStart\":" << g.secondsStart << ",\"secondsAtEnd\":" << g.secondsAtEnd
+          << ",\"secondsGained\":" << g.secondsGained << ",\"propsUsed\":" << g.propsUsed
+          << ",\"fault\":" << g.fault << "}\n";
+    }
+}
+
 std::string runLevel(const Options& o, int level) {
     const auto t0 = std::chrono::steady_clock::now();
     const auto results = SimRunner::run(o.games, o.jobs, [&](int i) { return playOne(o, level, i); });
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!o.gamesOut.empty()) writeGames(o.gamesOut, o.strategy, results);
     return SimReport::json(level, o.strategy, o.seed, results, wall);
 }
 
@@ -148,6 +167,8 @@ int main(int argc, char** argv) {
     }
     // The game's warnings are the content's business, not the figures'.
     engine::Log::setLevel(engine::LogLevel::Error);
+    // Nothing is drawn: a picture's size is all the game reads of it.
+    engine::Texture::setPixelsNeeded(false);
     if (!o.all) {
         std::printf("%s\n", runLevel(o, o.level).c_str());
         return 0;
