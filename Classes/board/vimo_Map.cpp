@@ -623,13 +623,13 @@ namespace {
 
 // A prop that has run out is offered for sale; the level waits paused until the dialog closes.
 void openPurchase(vimo_StarScene* gameScene, vimo_CreateSkill* button) {
-    if (!gameScene || gameScene->getChildByTag(vimo_Map::kBuyItemTag)) return;
+    if (!gameScene || gameScene->getChildByTag(vimo_BuyItem::kTag)) return;
     auto dialog = vimo_BuyItem::scene(button);
     if (!dialog) return;
     gameScene->PauseGame();
     dialog->setGameScene(gameScene);
     dialog->setTouchPriority(vimo_BuyItem::kPriority);
-    gameScene->addChild(dialog, vimo_Map::kBuyItemZ, vimo_Map::kBuyItemTag);
+    gameScene->addChild(dialog, vimo_Map::kBuyItemZ, vimo_BuyItem::kTag);
 }
 
 }  // namespace

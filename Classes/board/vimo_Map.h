@@ -40,7 +40,6 @@ public:
     static constexpr int kRemoveHolderTag = 55555;
     static constexpr int kRemoveArmatureZ = 12000;
     static constexpr int kBuyItemZ = 10000;
-    static constexpr int kBuyItemTag = 5566;
     static constexpr int kColourPropEffectTag = 15555;
     static constexpr int kStarZ = 1000000002;
     static constexpr int kTrailHolderZ = 10000002;

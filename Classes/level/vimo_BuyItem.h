@@ -4,6 +4,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "screens/vimo_FreeGolds.h"
 
 class vimo_StarScene;
 class vimo_CreateSkill;
@@ -18,7 +19,9 @@ public:
     static constexpr int kCloseTag = 50034;
     static constexpr int kBuyTag = 50035;
     static constexpr int kCoinsTag = 50037;
-    static constexpr int kFreeGoldsTag = 9561;
+    // Its tag under the game scene layer.
+    static constexpr int kTag = 5566;
+    static constexpr int kFreeGoldsTag = vimo_FreeGolds::kTagOverLevel;
     static constexpr int kFreeGoldsZ = 1000;
     // A prop listed at no price still costs this much.
     static constexpr int kFloorPrice = 10;

@@ -7,6 +7,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "screens/vimo_FreeGolds.h"
 
 class vimo_StarScene;
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kOfferTag = 50025;
     static constexpr int kBuyTag = 50026;
     static constexpr int kCoinsTag = 50027;
-    static constexpr int kFreeGoldsTag = 9561;
+    static constexpr int kFreeGoldsTag = vimo_FreeGolds::kTagOverLevel;
     static constexpr int kFreeGoldsZ = 1000;
     static constexpr float kPressTime = 0.1f;
     static constexpr float kBusyTime = 0.5f;

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "level/vimo_BuyItem.h"
+#include "tutorial/vimo_TutorialManager.h"
 
 class vimo_Map;
 class vimo_HappyLayer;
@@ -25,9 +27,9 @@ public:
     static constexpr int kReviveZ = 500;
     static constexpr int kRebornTag = 88821;  // the revive offer
     static constexpr int kRebornZ = 999;
-    static constexpr int kBuyItemTag = 5566;
+    static constexpr int kBuyItemTag = vimo_BuyItem::kTag;
     static constexpr int kBuyItemZ = 10000;
-    static constexpr int kTutorialOverlayTag = 999;
+    static constexpr int kTutorialOverlayTag = vimo_TutorialManager::kTapPageTag;
     static constexpr int kTutorialOverlayZ = 2000;
     static constexpr int kBackgroundMusic = 102;
 

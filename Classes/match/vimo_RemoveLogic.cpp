@@ -544,7 +544,7 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
     const ObjAction boom = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey("CaiqiuBoom");
     engine::RefPtr<engine::Armature> arm = engine::Armature::create(boom[1]);
     arm->setPosition(a->getPosition());
-    arm->setTag(999);
+    arm->setTag(kColourBallsBlastTag);
     map->addChild(arm.get(), kBeamZ);
     arm->play("vimo_caiqiu_boom", 0);
     for (vimo_Object* q : affected) {

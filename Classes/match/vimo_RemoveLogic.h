@@ -112,6 +112,8 @@ public:
     static constexpr int kComboTag = 600;
     static constexpr int kEffectZ = 30000;
     static constexpr int kBeamZ = 1200000;
+    // The blast of two colour balls swapped together, on the board layer.
+    static constexpr int kColourBallsBlastTag = 999;
 
 protected:
     vimo_RemoveLogic() = default;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "level/vimo_StarScene.h"
 #include "platform/HostCall.h"
 
 namespace engine {
@@ -76,7 +77,7 @@ public:
 
     static constexpr const char* kPluginClass = "com/trelmowplugin/OpMain";
     static constexpr const char* kEventClass = "com/common/utils/UmengEvent";
-    static constexpr int kGameSceneLayerTag = 963855;
+    static constexpr int kGameSceneLayerTag = vimo_StarScene::kTag;
     static constexpr int kReviveOfferTag = 88821;
     static constexpr int kRewardPopupZOrder = 10000;
 };

@@ -9,6 +9,8 @@
 class vimo_FreeGolds : public engine::Layer {
 public:
     static constexpr int kTag = 898989;
+    // Its tag when a level's dialog (the prop shop, the revive offer) opens it over the level.
+    static constexpr int kTagOverLevel = 9561;
     static constexpr int kCloseTag = 50010;
     static constexpr int kFreeTag = 50011;
     static constexpr int kOfferTag = 50012;

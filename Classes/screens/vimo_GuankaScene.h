@@ -5,6 +5,7 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "screens/vimo_FreeGolds.h"
 
 class vimo_LevelLock;
 
@@ -18,7 +19,7 @@ public:
     static constexpr int kFreeCoinsTag = 50007;
     static constexpr int kGiftTag = 5001;
     static constexpr int kGiftZOrder = 500;
-    static constexpr int kFreeCoinsLayerTag = 898989;
+    static constexpr int kFreeCoinsLayerTag = vimo_FreeGolds::kTag;
     static constexpr int kFreeCoinsZOrder = 1000;
     static constexpr int kDefaultLevelCount = 99;
     static constexpr int kRowHeight = 220;

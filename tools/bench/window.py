@@ -236,6 +236,7 @@ def peer_case(name, command, title, animate):
         proc = subprocess.Popen(["dbus-run-session", *command] if shutil.which("dbus-run-session") else command,
                                 env=penv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
+            pid = proc.pid
             wid = window_of(env, proc.pid, title=title)
             if not wid:
                 return None
@@ -249,9 +250,16 @@ def peer_case(name, command, title, animate):
             time.sleep(args.settle)
             return measure(pid, counter, args.seconds)
         finally:
-            if proc.poll() is None and pid != proc.pid:
-                os.kill(pid, signal.SIGTERM)
+            if pid != proc.pid:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
             stop(proc)
+            # The next case must not find this one's window on its way out.
+            end = time.monotonic() + 10
+            while time.monotonic() < end and xdotool(env, "search", "--onlyvisible", "--name", title):
+                time.sleep(0.2)
     return name, run
 
 
@@ -303,7 +311,11 @@ def main():
                 # From the objective panel's end (2.2 s) to just before the first hint (5 s).
                 timing.update(settle=2.4, seconds=min(args.seconds, 2.4))
             ns = argparse.Namespace(**timing)
-            r = run(env, counter, ns, data_dir)
+            try:
+                r = run(env, counter, ns, data_dir)
+            except OSError as e:
+                print(f"{name:34} failed: {e}", flush=True)
+                continue
             if r is None:
                 print(f"{name:34} {'no window':>16}")
                 continue
