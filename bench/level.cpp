@@ -40,6 +40,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The replacement new takes its memory from malloc, so free is the matching release; GCC 12 takes the
+// pairing for new with free and warns when it inlines these into the library's deletes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -62,6 +66,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

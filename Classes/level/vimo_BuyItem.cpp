@@ -16,6 +16,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
 #include "platform/ScreenFit.h"
+#include "platform/UiPress.h"
 #include "platform/vimo_EarController.h"
 #include "screens/vimo_FreeGolds.h"
 
@@ -28,8 +29,6 @@ const char* descriptionKey(int kind) {
     static const char* const keys[] = {"chuizi", "chanzi", "daodan", "pingzi"};
     return (kind >= 1 && kind <= 4) ? keys[kind - 1] : "";
 }
-
-constexpr Color3B kDisabledTint(130, 130, 130);
 
 int storedGold() {
     return Settings::instance().getInt(vimo_BuyItem::kGoldKey, 0);
@@ -72,9 +71,7 @@ bool vimo_BuyItem::init(int propKind) {
     fillProp();
     if (ui::Widget* buy = uiLayer->getWidgetByName("reborn_btn_buy")) {
         const bool canBuy = storedGold() >= listedPrice() || freeCoinsAvailable();
-        buy->setEnabled(canBuy);
-        // The layout's disabled picture is its normal one; dimmed, the player sees it cannot be pressed.
-        if (!canBuy) buy->setColor(kDisabledTint);
+        UiPress::setUsable(buy, canBuy);
     }
     refeshGold();
     return true;

@@ -36,7 +36,7 @@ int coins() {
 void showEnabled(ui::Widget* w, bool visible, bool enabled) {
     if (!w) return;
     w->setVisible(visible);
-    w->setEnabled(enabled);
+    UiPress::setUsable(w, enabled);
 }
 
 // The level layer of the game scene that is running now.
@@ -133,9 +133,9 @@ void vimo_RebornUILayer::refeshGold() {
     showEnabled(freeButton, true, videoReady);
     showEnabled(offerButton, false, false);
     if (priceLabel) priceLabel->setString(std::to_string(price()));
-    if (buyButton) buyButton->setEnabled(coins() >= price());
+    UiPress::setUsable(buyButton, coins() >= price());
     const bool moreCoins = videoReady || OpJni::hasOffer();
-    if (coinsButton) coinsButton->setEnabled(moreCoins);
+    UiPress::setUsable(coinsButton, moreCoins);
     showEnabled(addBadge, moreCoins, moreCoins);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/DesktopHost.h"
 
+#include "engine/base/RequestRecording.h"
+
 #include "platform/OpJni.h"
 
 DesktopHost& DesktopHost::instance() {
@@ -29,7 +31,7 @@ bool DesktopHost::call(const std::string& method, std::vector<HostCall::Arg> arg
     int coins = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back({method, std::move(args)});
+        if (engine::RequestRecording::enabled()) calls_.push_back({method, std::move(args)});
         auto it = answers_.find(method);
         if (it != answers_.end()) answer = it->second;
         coins = videoCoins_;

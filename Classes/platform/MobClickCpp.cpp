@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/base/RequestRecording.h"
+
 #include "engine/storage/Settings.h"
 
 namespace umeng {
@@ -68,7 +70,7 @@ void record(std::string name, std::vector<HostCall::Arg> args) {
     std::lock_guard<std::mutex> lock(r.mutex);
     HostCall call{std::move(name), std::move(args)};
     appendLine(logDirectory(r), call);
-    r.pending.push_back(std::move(call));
+    if (engine::RequestRecording::enabled()) r.pending.push_back(std::move(call));
 }
 
 }  // namespace

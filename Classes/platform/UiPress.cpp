@@ -48,6 +48,12 @@ ui::Widget* UiPress::wire(ui::Widget* button, int tag, ui::Widget::TouchListener
     return button;
 }
 
+void UiPress::setUsable(ui::Widget* button, bool usable) {
+    if (!button) return;
+    button->setEnabled(usable);
+    button->setColor(usable ? Color3B(255, 255, 255) : kDisabledTint);
+}
+
 void UiPress::dimBehind(Node* dialog) {
     const Size vs = Director::instance().getVisibleSize();
     dialog->addChild(ColorLayer::create(Color4B(0, 0, 0, 200), vs.width, vs.height).get());

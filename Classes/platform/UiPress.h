@@ -31,6 +31,11 @@ public:
     static engine::ui::Widget* wire(engine::ui::Widget* button, int tag,
                                     engine::ui::Widget::TouchListener handler);
 
+    // Enables or disables a button and shows which: the layouts' disabled pictures are their normal
+    // ones, so a button that cannot be pressed is dimmed.
+    static void setUsable(engine::ui::Widget* button, bool usable);
+    static constexpr engine::Color3B kDisabledTint{130, 130, 130};
+
     // A dialog darkens the whole visible screen behind its buttons.
     static void dimBehind(engine::Node* dialog);
     // Puts the dialog's layout into a touch group of that priority which keeps every touch from the

@@ -1,5 +1,7 @@
 #include "platform/vimo_EarController.h"
 
+#include "engine/base/RequestRecording.h"
+
 #include <sys/time.h>
 
 #include <rapidjson/document.h>
@@ -125,7 +127,7 @@ bool vimo_EarController::throttled(const std::string& path) const {
 
 void vimo_EarController::effectSound(const std::string& name) {
     LOG_DEBUG(" effectsound name is %s", name.c_str());
-    requestedEffects_.push_back(name);
+    if (engine::RequestRecording::enabled()) requestedEffects_.push_back(name);
     const std::string path = pathOfName(name);
     if (path.empty() || throttled(path)) return;
     if (!UserData::sharedUserData()->GetIsSoundOn()) return;
@@ -134,7 +136,7 @@ void vimo_EarController::effectSound(const std::string& name) {
 }
 
 void vimo_EarController::backgroundSound(int id, bool) {
-    requestedMusic_.push_back(id);
+    if (engine::RequestRecording::enabled()) requestedMusic_.push_back(id);
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     const bool musicOn = UserData::sharedUserData()->GetIsMusicOn();
     if (id == m_bgmId) {

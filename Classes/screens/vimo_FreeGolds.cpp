@@ -50,8 +50,8 @@ void vimo_FreeGolds::addLayout() {
     wireButton(layout, "btn_offer", kOfferTag);
     freeButton = ui::seekWidgetByName(layout, "btn_free");
     offerButton = ui::seekWidgetByName(layout, "btn_offer");
-    if (offerButton && !OpJni::hasOffer()) offerButton->setEnabled(false);
-    if (freeButton && !OpJni::callIsVideoReady()) freeButton->setEnabled(false);
+    if (!OpJni::hasOffer()) UiPress::setUsable(offerButton, false);
+    if (!OpJni::callIsVideoReady()) UiPress::setUsable(freeButton, false);
 }
 
 void vimo_FreeGolds::onEnterTransitionDidFinish() {
@@ -67,8 +67,8 @@ void vimo_FreeGolds::wireButton(ui::Widget* root, const char* name, int tag) {
 }
 
 void vimo_FreeGolds::RefreshOffer() {
-    if (freeButton) freeButton->setEnabled(OpJni::callIsVideoReady());
-    if (offerButton) offerButton->setEnabled(OpJni::hasOffer());
+    UiPress::setUsable(freeButton, OpJni::callIsVideoReady());
+    UiPress::setUsable(offerButton, OpJni::hasOffer());
 }
 
 void vimo_FreeGolds::menuCallback(ui::Widget* sender, ui::TouchEventType type) {

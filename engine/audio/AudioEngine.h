@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RequestRecording.h"
+
 namespace engine {
 
 // Sound output. Paths are asset paths. The platform installs one backend at start-up; tests and the
@@ -38,21 +40,21 @@ public:
         std::string path;
     };
     void preloadEffect(const std::string&) override {}
-    void playEffect(const std::string& path) override { requests_.push_back({"effect", path}); }
+    void playEffect(const std::string& path) override { remember("effect", path); }
     void playMusic(const std::string& path, bool) override {
-        requests_.push_back({"music", path});
+        remember("music", path);
         playing_ = true;
     }
     void stopMusic() override {
-        requests_.push_back({"stop", ""});
+        remember("stop", "");
         playing_ = false;
     }
     void pauseMusic() override {
-        requests_.push_back({"pause", ""});
+        remember("pause", "");
         paused_ = true;
     }
     void resumeMusic() override {
-        requests_.push_back({"resume", ""});
+        remember("resume", "");
         paused_ = false;
     }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
@@ -65,6 +67,9 @@ public:
     void clearRequests() { requests_.clear(); }
 
 private:
+    void remember(const char* kind, const std::string& path) {
+        if (RequestRecording::enabled()) requests_.push_back({kind, path});
+    }
     std::vector<Request> requests_;
     bool playing_ = false, paused_ = false;
     float effects_ = 1, music_ = 1;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/base/RequestRecording.h"
 #include "engine/platform/DefaultScriptHost.h"
 #include "engine/platform/ErrorQuote.h"
 #include "engine/platform/HeadlessLoop.h"
@@ -228,6 +229,8 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
     Script script;
     if (!openScript(o, *host, script, error)) return failWith(error);
 
+    // Only a script reads what the game asked of the sound, the host and the analytics.
+    RequestRecording::setEnabled(script.runner != nullptr);
     if (o.headless) return runHeadless(o, script.runner.get(), hooks);
 #if VIMO_WITH_GL
     return runWindowed(o, script.runner.get(), hooks);

@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/ui/TextAtlas.h"
+#include "platform/UiPress.h"
 #include "screens/vimo_FeedBackLayer.h"
 #include "screens/vimo_FreeGolds.h"
 
@@ -8,6 +9,13 @@
 // serve, a press asks the host, and the layer closes through its closing animation or the back key.
 namespace menutest {
 namespace {
+
+// A button that cannot be pressed is dimmed: the layouts' disabled pictures are their normal ones.
+inline bool looksDisabled(const engine::ui::Widget* w) {
+    const engine::Color3B c = w->getColor();
+    return c.r == UiPress::kDisabledTint.r && c.g == UiPress::kDisabledTint.g &&
+           c.b == UiPress::kDisabledTint.b;
+}
 
 class LevelMapFreeCoins : public MenuTest {
 protected:
@@ -62,12 +70,15 @@ TEST_F(LevelMapFreeCoins, RewardButtonsAreEnabledExactlyWhenTheHostCanServeThem)
         ASSERT_NE(openFromMap(), nullptr);
         EXPECT_EQ(button("btn_free")->isEnabled(), c.video) << c.video << c.offer;
         EXPECT_EQ(button("btn_offer")->isEnabled(), c.offer) << c.video << c.offer;
+        EXPECT_EQ(looksDisabled(button("btn_free")), !c.video);
+        EXPECT_EQ(looksDisabled(button("btn_offer")), !c.offer);
         // The host's answers change while the layer is open; a reward re-evaluates them.
         DesktopHost::instance().setAnswer("callIsVideoReady", !c.video);
         DesktopHost::instance().setAnswer("hasOffer", !c.offer);
         freeCoins()->RefreshOffer();
         EXPECT_EQ(button("btn_free")->isEnabled(), !c.video);
         EXPECT_EQ(button("btn_offer")->isEnabled(), !c.offer);
+        EXPECT_EQ(looksDisabled(button("btn_offer")), c.offer) << "dimmed and lit again as the host answers";
     }
 }
 

@@ -12,10 +12,18 @@
 #include "level/vimo_ReviveLayer.h"
 #include "platform/DesktopHost.h"
 #include "platform/OpJni.h"
+#include "platform/UiPress.h"
 #include "screens/vimo_FreeGolds.h"
 
 namespace leveltest {
 namespace {
+
+// A button that cannot be pressed is dimmed: the layouts' disabled pictures are their normal ones.
+inline bool looksDisabled(const engine::ui::Widget* w) {
+    const engine::Color3B c = w->getColor();
+    return c.r == UiPress::kDisabledTint.r && c.g == UiPress::kDisabledTint.g &&
+           c.b == UiPress::kDisabledTint.b;
+}
 
 using engine::Settings;
 
@@ -272,6 +280,7 @@ TEST_F(LoseTest, BuyButtonFollowsTheCoinsAgainstThePrice) {
         EXPECT_EQ(price->getString(), "10");
         EXPECT_EQ(coins->getString(), std::to_string(c.coins));
         EXPECT_EQ(offerWidget("reborn_btn_buy")->isEnabled(), c.enabled) << c.coins << " coins";
+        EXPECT_EQ(looksDisabled(offerWidget("reborn_btn_buy")), !c.enabled) << c.coins << " coins";
         TearDown();
     }
 }
@@ -290,6 +299,8 @@ TEST_F(LoseTest, FreeAndCoinsButtonsNeedAVideoOrTheOfferWall) {
         EXPECT_EQ(offerWidget("btn_free")->isEnabled(), c.video);
         EXPECT_FALSE(offerWidget("btn_offer")->isVisible());
         EXPECT_EQ(offerWidget("btn_coins")->isEnabled(), c.video || c.offerWall);
+        EXPECT_EQ(looksDisabled(offerWidget("btn_free")), !c.video);
+        EXPECT_EQ(looksDisabled(offerWidget("btn_coins")), !(c.video || c.offerWall));
         EXPECT_EQ(offerWidget("btn_add")->isVisible(), c.video || c.offerWall);
         TearDown();
     }
