@@ -29,6 +29,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Files.h"
+#include "engine/ui/Panel.h"
 #include "level/vimo_BuyItem.h"
 #include "level/vimo_CreateSkill.h"
 #include "level/vimo_StarScene.h"
@@ -773,11 +774,42 @@ engine::Armature* vimo_Map::playPropEffect(const std::string& name, engine::Vec2
     return effect.get();
 }
 
-bool vimo_Map::isPropUnderWay() const {
-    for (const auto& child : getChildren()) {
-        const int tag = child->getTag();
-        if (tag == kPropEffectTag || tag == kColourPropEffectTag || tag == kPropStarTag) return true;
+// Beams and the rocket sweep the whole board from any cell; drawn through a frame the size of the board
+// (and half a cell around it) they stop at its edge instead of crossing the top panel and the props bar.
+void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int tag) {
+    if (!effect) return;
+    if (!effectFrame && rows > 0 && cols > 0) {
+        const engine::Vec2 first = positionOfItem(0, 0);
+        const engine::Vec2 last = positionOfItem(rows - 1, cols - 1);
+        const float margin = cellSize;  // half a cell around the cells' own half
+        auto frame = engine::ui::Panel::create();
+        frame->setClippingEnabled(true);
+        frame->setAnchorPoint({0, 0});
+        frame->setPosition(first.x - margin, last.y - margin);
+        frame->setContentSize({last.x - first.x + 2 * margin, first.y - last.y + 2 * margin});
+        addChild(frame.get(), kEffectZ);
+        effectFrame = frame.get();
     }
+    if (!effectFrame) {
+        effect->setPosition(at);
+        addChild(effect, z, tag);
+        return;
+    }
+    effect->setPosition(at - effectFrame->getPosition());
+    effectFrame->addChild(effect, z, tag);
+}
+
+bool vimo_Map::isPropUnderWay() const {
+    auto isPropEffect = [](const engine::Node* n) {
+        const int tag = n->getTag();
+        return tag == kPropEffectTag || tag == kColourPropEffectTag || tag == kPropStarTag;
+    };
+    for (const auto& child : getChildren())
+        if (isPropEffect(child.get())) return true;
+    // the rocket flies inside the board's effect frame
+    if (effectFrame)
+        for (const auto& child : effectFrame->getChildren())
+            if (isPropEffect(child.get())) return true;
     // A struck piece is only marked; its removal starts with the swap mode's next step.
     for (const auto& piece : objMatrix)
         if (piece && (piece->getActionByTag(kPropStrikeTag) || piece->getIsNeedRemove())) return true;
@@ -834,8 +866,10 @@ void vimo_Map::daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell) {
     const float offset =
         lowest ? (kColumnEffectBaseRow - lowest) * cell->getContentSize().height * cell->getScaleY() : 0;
     playSound(e.sound);
-    engine::Armature* effect =
-        playPropEffect(e.armature, positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset});
+    auto rocket = engine::Armature::create(e.armature);
+    addBoardEffect(rocket.get(), positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset}, 0,
+                   kPropEffectTag);
+    engine::Armature* effect = rocket.get();
     auto done = std::make_shared<bool>(false);
     effect->setMovementListener(
         [this, col, done](engine::Armature* a, engine::MovementEventType type, const std::string&) {

@@ -117,6 +117,9 @@ public:
     vimo_RemoveLogic* getRemoveLogic() const { return removeLogic; }
     vimo_MoveLogic* getMoveLogic() const { return moveLogic; }
     engine::Node* getPropsBar() const { return propsBar; }
+    // Adds an effect that sweeps the board (a beam, the rocket) at `at` in board space, drawn only over
+    // the board.
+    void addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int tag = -1);
     // A prop that was applied has not yet struck every piece it will strike.
     bool isPropUnderWay() const;
     engine::Node* getBackground() const { return background; }
@@ -184,6 +187,7 @@ private:
     engine::RefPtr<engine::Node> backgroundHolder;  // keeps the background until the mask holds it
     engine::Node* maskNode = nullptr;
     engine::Node* propsBar = nullptr;
+    engine::Node* effectFrame = nullptr;
     vimo_StarScene* gameScene = nullptr;
     vimo_RemoveLogic* removeLogic = nullptr;
     vimo_MoveLogic* moveLogic = nullptr;

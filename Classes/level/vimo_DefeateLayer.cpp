@@ -1,5 +1,7 @@
 #include "level/vimo_DefeateLayer.h"
 
+#include "level/vimo_LevelLeft.h"
+
 #include <string>
 
 #include "board/vimo_Map.h"
@@ -25,6 +27,8 @@
 using namespace engine;
 
 namespace {
+// Between "Out of moves!" and the buttons, in the panel's space.
+constexpr engine::Vec2 kLeftTextPlace{300, 228};
 
 void effect(const char* name) {
     vimo_EarController::shareSoundController()->effectSound(name);
@@ -79,6 +83,8 @@ void vimo_DefeateLayer::buildLayout() {
     const bool timed = vimo_LevelJsonData::getInstance()->levelType == vimo_HappyLayer::kSeconds;
     if (ui::Widget* w = uiLayer->getWidgetByName("lose_time")) w->setVisible(timed);
     if (ui::Widget* w = uiLayer->getWidgetByName("lose_moves")) w->setVisible(!timed);
+    vimo_LevelLeft::showOn(this, uiLayer->getWidgetByName("lose_panel"), "Still wanted: ", "",
+                           kLeftTextPlace);
 
     if (OpJni::isNativeAdsAvailable()) OpJni::showNativeAdByPosin(nativeAdPosition());
 }

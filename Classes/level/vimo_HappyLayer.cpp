@@ -23,6 +23,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "level/vimo_Banner.h"
 #include "level/vimo_StarScene.h"
 #include "match/vimo_RemoveLogic.h"
 #include "platform/OpJni.h"
@@ -611,7 +612,20 @@ void vimo_HappyLayer::targetComplete() {
     addChild(light, 100002);
 }
 
+void vimo_HappyLayer::showBanner(const std::string& text) {
+    Vec2 at(visibleSize().width * 0.5f, visibleSize().height * 0.5f);
+    if (map) {
+        // over the middle of the board, whatever the screen's shape
+        const Vec2 first = map->positionOfItem(0, 0);
+        const Vec2 last = map->positionOfItem(rows - 1, cols - 1);
+        at = convertToNodeSpace(map->convertToWorldSpace((first + last) * 0.5f));
+    }
+    vimo_Banner::show(this, text, at, kBannerZ);
+}
+
 void vimo_HappyLayer::GameLose() {
+    if (phase_ == Phase::Playing && !isObjectiveMet())
+        showBanner(levelType == kSeconds ? "Out of time" : "Out of moves");
     if (phase_ == Phase::Playing) phase_ = Phase::Losing;
     if (isMove() || !loseWaitDone) {
         loseWaitDone = true;

@@ -135,6 +135,9 @@ public:
         int arrived = 0;
     };
     std::vector<TargetCount> targetCounts() const;
+    // A short message over the middle of the board (vimo_Banner); it changes nothing of the play.
+    void showBanner(const std::string& text);
+    static constexpr int kBannerZ = 100003;
     Phase getPhase() const { return phase_; }
     int getLevel() const { return level; }
     int getLevelType() const { return levelType; }

@@ -1,5 +1,7 @@
 #include "level/vimo_RebornUILayer.h"
 
+#include "level/vimo_LevelLeft.h"
+
 #include <string>
 
 #include "data/vimo_LevelJsonData.h"
@@ -21,6 +23,8 @@
 using namespace engine;
 
 namespace {
+// Between "+3 moves" and the buy button, in the panel's space.
+constexpr engine::Vec2 kLeftTextPlace{300, 498};
 
 constexpr const char* kGoldKey = "USER_GOLD";
 constexpr const char* kReviveCountKey = "GAME_RESURRECTION";
@@ -104,6 +108,8 @@ void vimo_RebornUILayer::buildLayout() {
     const bool timed = vimo_LevelJsonData::getInstance()->levelType == vimo_HappyLayer::kSeconds;
     if (ui::Widget* w = uiLayer->getWidgetByName("reborn_moves")) w->setVisible(!timed);
     if (ui::Widget* w = uiLayer->getWidgetByName("reborn_time")) w->setVisible(timed);
+    vimo_LevelLeft::showOn(this, uiLayer->getWidgetByName("reborn_panel"), "Only ", " to go!",
+                           kLeftTextPlace);
     refeshGold();
 }
 

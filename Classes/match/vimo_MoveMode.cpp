@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/vimo_Append.h"
+#include "board/vimo_Juice.h"
 #include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
@@ -303,6 +304,8 @@ void vimo_MoveMode::swapSkillEnd(vimo_Object* a, vimo_Object* b) {
     b->setPosition(map->positionOfItem(b->getRow(), b->getCol()));
     const SkillType sa = a->getObjSkillType();
     const SkillType sb = b->getObjSkillType();
+    // Two specials swapped together go off harder than either alone.
+    vimo_Juice::fire(map, (a->getPosition() + b->getPosition()) * 0.5f, vimo_Juice::kCombination);
     auto bToNormal = [&](bool marked) {
         b->setObjSkillType(SkillType::Normal);
         if (marked) b->setIsNeedRemove(true);
@@ -627,6 +630,8 @@ void vimo_MoveMode::UpStalemate(engine::Node* node) {
         return;
     }
     ++reshuffleCount;
+    if (vimo_StarScene* scene = map ? map->getGameScene() : nullptr)
+        if (vimo_HappyLayer* layer = scene->getHappyLayer()) layer->showBanner("No moves: shuffling");
     runAction(engine::Sequence::create({engine::DelayTime::create(kDealDelay),
                                         engine::CallFunc::create([this] { StalemateMove(); })})
                   .get());

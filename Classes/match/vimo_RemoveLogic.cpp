@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/vimo_Append.h"
+#include "board/vimo_Juice.h"
 #include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
@@ -200,10 +201,34 @@ void vimo_RemoveLogic::CheckSkill(vimo_Object* piece, SkillType hit) {
     if (!piece->getIsUseSkill()) UseSkill(piece, hit);
 }
 
+namespace {
+// How hard a special's blast feels (vimo_Juice); a plain piece sets off none.
+float blastOf(SkillType special) {
+    switch (special) {
+        case SkillType::H:
+        case SkillType::V:
+        case SkillType::X:
+            return vimo_Juice::kLine;
+        case SkillType::HV:
+        case SkillType::Bomb:
+            return vimo_Juice::kCross;
+        case SkillType::Caiqiu:
+            return vimo_Juice::kColourBall;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 void vimo_RemoveLogic::UseSkill(vimo_Object* piece, SkillType hit) {
     piece->setIsUseSkill(true);
     const int r = piece->getRow();
     const int c = piece->getCol();
+    const float blast = blastOf(piece->getObjSkillType());
+    if (map && blast > 0 &&
+        !(piece->getObjSkillType() == SkillType::Caiqiu &&
+          (piece->getIsNeedRemove() || piece->getIsRemoveing())))
+        vimo_Juice::fire(map, piece->getPosition(), blast);
     switch (piece->getObjSkillType()) {
         case SkillType::H:
             piece->setObjSkillType(SkillType::Normal);
@@ -246,8 +271,7 @@ void vimo_RemoveLogic::UseSkill(vimo_Object* piece, SkillType hit) {
 void vimo_RemoveLogic::playExplodeEffect(int row, int col, const std::string& movement) {
     if (!map) return;
     engine::RefPtr<engine::Armature> arm = engine::Armature::create("vimo_Light_skill");
-    arm->setPosition(map->positionOfItem(row, col));
-    map->addChild(arm.get(), kEffectZ);
+    map->addBoardEffect(arm.get(), map->positionOfItem(row, col), 0);
     arm->setMovementListener([this](engine::Armature* a, engine::MovementEventType type, const std::string&) {
         // The start event arrives as the movement begins; removing then would hide the effect entirely.
         if (type != engine::MovementEventType::Start) ExplodeArmCallback(a);

@@ -185,6 +185,11 @@ void vimo_GiftBox::palyGiftAnimation() {
         playButton->setEnabled(true);
     }
     vimo_EarController::shareSoundController()->effectSound("ui_open_chest");
+    // The chest is open: the hint to tap it gives way to what the player got.
+    if (uiLayer) {
+        if (ui::Widget* hint = uiLayer->getWidgetByName("Image_hint")) hint->setVisible(false);
+        if (ui::Widget* open = uiLayer->getWidgetByName("Image_hint_open")) open->setVisible(true);
+    }
     const Size vs = Director::instance().getVisibleSize();
     auto burst = Armature::create(kChestArmature);
     burst->setPosition(vs.width / 2, chestY);

@@ -143,6 +143,7 @@ void vimo_GuankaScene::addLevelGrid() {
         container->addChild(lock, 0, level);
     }
     grid = container.get();
+    markNextLevel(std::min(unlock, levels));
     auto view = ScrollView::create({vs.width, kViewHeight}, container.get());
     view->setPosition(0, kViewY);
     view->setTouchPriority(kScrollPriority);
@@ -150,6 +151,23 @@ void vimo_GuankaScene::addLevelGrid() {
     scrollView = view.get();
     addChild(view);
     scrollView->setContentOffset({0, firstOffsetY(levels, unlock, UserData::sharedUserData()->currentLevel)});
+}
+
+// A pin bobs over the level to play next, so the way on reads at a glance.
+void vimo_GuankaScene::markNextLevel(int level) {
+    vimo_LevelLock* lock = getLevelLock(level);
+    if (!lock) return;
+    auto pin = Sprite::create(kMarkerImage);
+    pin->setName("mapMarker");
+    pin->setAnchorPoint({0.5f, 0});
+    // its tip on the button's upper edge, its head in the gap to the row above
+    pin->setPosition(lock->getPositionX(), lock->getPositionY() + lock->getContentSize().height * 0.5f - 22);
+    grid->addChild(pin.get(), kMarkerZ);
+    auto rise = MoveBy::create(0.45f, {0, 12});
+    auto fall = MoveBy::create(0.45f, {0, -12});
+    auto up = EaseSineInOut::create(rise.get());
+    auto down = EaseSineInOut::create(fall.get());
+    pin->runAction(RepeatForever::create(Sequence::create({up, down}).get()).get());
 }
 
 vimo_LevelLock* vimo_GuankaScene::getLevelLock(int level) const {

@@ -55,6 +55,9 @@ public:
     bool isBusy() const { return busy; }
 
 private:
+    void markNextLevel(int level);
+    static constexpr const char* kMarkerImage = "UI/layout/map_marker.png";
+    static constexpr int kMarkerZ = 10;
     vimo_GuankaScene() = default;
     bool init();
     void addBackground();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "board/vimo_Juice.h"
 #include "tests/game/MatchFixture.h"
 
 namespace {
@@ -446,3 +447,36 @@ TEST_F(SpecialTest, ChargeOnAPieceTheColourBallTurnsIntoASpecialGoesOffOnce) {
     EXPECT_TRUE(bomb->getIsRmoved()) << "the special itself was removed";
     EXPECT_EQ(count(drainSounds(), "skillBomb"), 0) << "its removal sets nothing more off";
 }
+
+namespace {
+
+int sparksOn(engine::Node* board) {
+    int n = 0;
+    for (const auto& child : board->getChildren())
+        if (child->getZOrder() == vimo_Juice::kSparkZ) ++n;
+    return n;
+}
+
+// A special going off shakes the board and throws sparks, harder for a bigger blast; the board comes
+// back to the very place it stood and the sparks go, and the blast removes what it removed without them.
+TEST_F(SpecialTest, AFiredSpecialShakesTheBoardBackToItsPlaceAndItsSparksFade) {
+    buildBoard(kBoard7);
+    placeSpecial(3, 3, SkillType::H);
+    placeSpecial(5, 1, SkillType::Caiqiu);
+    frames(2);
+    const engine::Vec2 rest = map_->getPosition();
+    map_->getRemoveLogic()->UseSkill(at(3, 3), SkillType::Normal);
+    const int lineSparks = sparksOn(map_.get());
+    EXPECT_GT(lineSparks, 0);
+    EXPECT_NE(map_->getActionByTag(vimo_Juice::kShakeTag), nullptr);
+    frames(3);
+    EXPECT_NE(map_->getPosition(), rest) << "the board is shaking";
+    seconds(0.6f);
+    EXPECT_EQ(map_->getPosition(), rest);
+    EXPECT_EQ(sparksOn(map_.get()), 0);
+
+    vimo_Juice::burst(map_.get(), {0, 0}, vimo_Juice::kColourBall);
+    EXPECT_GT(sparksOn(map_.get()), lineSparks) << "a colour ball bursts harder than a line";
+}
+
+}  // namespace

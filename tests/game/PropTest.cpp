@@ -4,6 +4,7 @@
 #include "BoardFixture.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/scene/MotionStreak.h"
+#include "engine/ui/Panel.h"
 #include "level/vimo_CreateSkill.h"
 
 using boardtest::BoardTest;
@@ -220,6 +221,14 @@ TEST_F(PropTest, APropDroppedWhereItCannotActUsesNothing) {
     }
 }
 
+// The rocket's armature, on the board or in the board's effect frame.
+static engine::Node* rocketOf(vimo_Map* map) {
+    if (engine::Node* n = map->getChildByName("vimo_daoju_shuxiao")) return n;
+    for (const auto& child : map->getChildren())
+        if (engine::Node* n = child->getChildByName("vimo_daoju_shuxiao")) return n;
+    return nullptr;
+}
+
 TEST_F(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece) {
     struct Case {
         const char* name;
@@ -249,13 +258,24 @@ TEST_F(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece) {
         const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Shuxiao, 0, 1);
         map->TouchMoved(touchAt(finger));
         map->TouchEnded(touchAt(finger));
-        engine::Node* effect = map->getChildByName("vimo_daoju_shuxiao");
+        // The rocket flies inside the board's frame, which keeps it off the top panel and the props bar.
+        engine::Node* effect = rocketOf(map);
         ASSERT_NE(effect, nullptr);
-        EXPECT_NEAR(effect->getPositionX(), map->positionOfItem(4, 1).x, 0.01);
-        EXPECT_NEAR(effect->getPositionY(), map->positionOfItem(c.expectedRow, 1).y, 0.01);
-        EXPECT_EQ(effect->getZOrder(), vimo_Map::kEffectZ);
+        const engine::Vec2 at =
+            map->convertToNodeSpace(effect->getParent()->convertToWorldSpace(effect->getPosition()));
+        EXPECT_NEAR(at.x, map->positionOfItem(4, 1).x, 0.01);
+        EXPECT_NEAR(at.y, map->positionOfItem(c.expectedRow, 1).y, 0.01);
+        auto* frame = dynamic_cast<engine::ui::Panel*>(effect->getParent());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isClippingEnabled());
+        EXPECT_EQ(frame->getZOrder(), vimo_Map::kEffectZ);
+        const float cell = map->getCellSize();
+        EXPECT_LE(frame->getPositionY() + frame->getContentSize().height,
+                  map->positionOfItem(0, 1).y + cell + 0.01);
+        EXPECT_GE(frame->getPositionY(),
+                  map->positionOfItem(static_cast<int>(c.pieces.size()) - 1, 1).y - cell - 0.01);
         effectSeconds(2.0f);
-        EXPECT_EQ(map->getChildByName("vimo_daoju_shuxiao"), nullptr);
+        EXPECT_EQ(rocketOf(map), nullptr);
         EXPECT_EQ(struck(map), column(1, static_cast<int>(c.pieces.size())));
     }
 }

@@ -304,12 +304,14 @@ def cage(strong):
     d = ImageDraw.Draw(bars)
     metal = (200, 160, 60) if strong else (150, 160, 180)
     d.rounded_rectangle([3 * S, 3 * S, 81 * S, 81 * S], radius=10 * S, outline=255, width=6 * S)
-    for x in (24, 42, 60):
-        d.rounded_rectangle([(x - 3) * S, 4 * S, (x + 3) * S, 80 * S], radius=3 * S, fill=255)
     if strong:
-        for y in (30, 54):
-            d.rounded_rectangle([4 * S, (y - 3) * S, 80 * S, (y + 3) * S], radius=3 * S,
-                                fill=255)
+        # a second, inner frame says "strong"; two slim bars leave the piece inside in sight
+        d.rounded_rectangle([11 * S, 11 * S, 73 * S, 73 * S], radius=7 * S, outline=255, width=3 * S)
+        for x in (31, 53):
+            d.rounded_rectangle([(x - 2) * S, 4 * S, (x + 2) * S, 80 * S], radius=2 * S, fill=255)
+    else:
+        for x in (24, 42, 60):
+            d.rounded_rectangle([(x - 3) * S, 4 * S, (x + 3) * S, 80 * S], radius=3 * S, fill=255)
     c.shadow(bars, dy=2, blur=2, opacity=120)
     c.fill(bars, D.shade(metal, -0.5))
     c.fill(D.erode(bars, 1.2), D.gradient(CELL, CELL, D.shade(metal, 0.5), D.shade(metal, -0.2),

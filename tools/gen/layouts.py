@@ -297,7 +297,22 @@ def main_ui():
     write_layout("Main_UI.ExportJson", tree, anims)
 
 
+def map_marker():
+    """The pin over the level to play next on the level map: points down at the button."""
+    w, h = 58, 70  # small enough to bob in the gap between two rows of the map
+    c = D.Canvas(w, h)
+    head = D.ellipse_mask(w, h, (6, 4, w - 6, w - 8))
+    tip = D.poly_mask(w, h, [(w * 0.26, w * 0.66), (w * 0.74, w * 0.66), (w / 2, h - 3)], radius=3)
+    m = ImageChops.lighter(head, tip)
+    c.shadow(m, dy=3, blur=3, opacity=120)
+    c.body(m, ORANGE, outline=3)
+    c.fill(D.poly_mask(w, h, [(w * 0.4, w * 0.26), (w * 0.4, w * 0.62), (w * 0.7, w * 0.44)], radius=2),
+           (255, 255, 255))
+    return c.done()
+
+
 def level_ui():
+    img("map_marker", map_marker())  # drawn by the map over the next level, not a layout widget
     bar = img("level_top", top_bar())
     back = btn_pics("btn_back", A.button(100, 100, ORANGE, icon=A.icon_home, radius=30))
     free = btn_pics("btn_FreeCoins", text_button(320, 100, BLUE, "Free coins", 30,
@@ -339,7 +354,7 @@ def game_ui():
               atlas("AtlasLabel_move", 110, 108, "UI/font/font_moves&time.png", "0",
                     scaleX=1.2, scaleY=1.2),
               image("Image_levelcap", 318, 212, img("cap_level", A.text_pic(120, 40, "Level", 28))),
-              atlas("AtlasLabel_gameLevel", 394, 211, "UI/font/font_score&buy.png", "1",
+              atlas("AtlasLabel_gameLevel", 376, 211, "UI/font/font_score&buy.png", "1", anchorX=0,
                     scaleX=0.6, scaleY=0.6),
               # the goal plate hangs over the panel's lower edge, where the score target's
               # label stands (at the panel's own height)
@@ -552,6 +567,9 @@ def play_ui():
                 atlas("AtlasLabel_23", 340, 62, "UI/font/font_score&buy.png", "1")]),
             image("Image_hint", 310, 575, img("txt_gift", two_line(540, 90,
                   ["Tap the chest for a gift!"], 34))),
+            # once the chest has opened
+            image("Image_hint_open", 310, 575, img("txt_gift_open", two_line(540, 90,
+                  ["Your gift for this level!"], 34)), visible=False),
             button("btn_ADplay", 310, 110, play),
             button("btn_close", 570, 720, close_button()),
         ]),
