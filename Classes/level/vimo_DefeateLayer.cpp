@@ -97,16 +97,11 @@ void vimo_DefeateLayer::wireButton(const char* name, int tag) {
                   [this](ui::Widget* sender, ui::TouchEventType type) { mainBtCallback(sender, type); });
 }
 
+// Under the buttons, as on the win screen: the written formula lands mid-panel in our layouts.
 float vimo_DefeateLayer::nativeAdPosition() const {
-    ui::Widget* panel = uiLayer ? uiLayer->getWidgetByName("lose_panel") : nullptr;
-    ui::Widget* buttonPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_restart") : nullptr;
-    ui::Widget* button = uiLayer ? uiLayer->getWidgetByName("btn_restart") : nullptr;
-    if (!panel || !buttonPanel || !button) return 0;
-    const float visibleHeight = Director::instance().getVisibleSize().height;
-    // The fitted layout's panel already stands where the screen's shape puts it.
-    const float y = panel->getPositionY() + buttonPanel->getPositionY() * panel->getScale() -
-                    button->getContentSize().height * buttonPanel->getScale() * 0.5f;
-    return y / visibleHeight;
+    if (!uiLayer) return 0;
+    return UiPress::lowerEdgeShare(
+        this, {uiLayer->getWidgetByName("btn_restart"), uiLayer->getWidgetByName("btn_menu")});
 }
 
 void vimo_DefeateLayer::onEnterTransitionDidFinish() {

@@ -118,15 +118,12 @@ ui::Slider* vimo_GameStop::wireSlider(const char* name, int tag, bool on) {
     return slider;
 }
 
+// Under the buttons, as on the win screen: the written formula lands mid-panel in our layouts.
 float vimo_GameStop::nativeAdPosition() const {
-    ui::Widget* panel = uiLayer ? uiLayer->getWidgetByName("paused_panel") : nullptr;
-    ui::Widget* buttonPanel = uiLayer ? uiLayer->getWidgetByName("Panel_btn_menu") : nullptr;
-    if (!panel || !buttonPanel || !menuButton) return 0;
-    const float visibleHeight = Director::instance().getVisibleSize().height;
-    // The fitted layout's panel already stands where the screen's shape puts it.
-    const float y = panel->getPositionY() + buttonPanel->getPositionY() * panel->getScale() -
-                    menuButton->getContentSize().height * buttonPanel->getScale() * 0.5f;
-    return y / visibleHeight;
+    if (!uiLayer) return 0;
+    return UiPress::lowerEdgeShare(
+        this, {uiLayer->getWidgetByName("btn_resume"), uiLayer->getWidgetByName("btn_restart"),
+               uiLayer->getWidgetByName("btn_menu")});
 }
 
 void vimo_GameStop::onEnterTransitionDidFinish() {

@@ -112,11 +112,7 @@ void vimo_VictoryLayer::wireButton(const char* name, int tag) {
 // a child from its parent's lower-left corner, so the button's edge is taken from the tree's own
 // transforms rather than summed from the file's offsets.
 float vimo_VictoryLayer::nativeAdPosition() const {
-    if (!nextButton) return 0;
-    const float visibleHeight = Director::instance().getVisibleSize().height;
-    const float lowerEdge = nextButton->convertToWorldSpace({0, 0}).y;
-    const Vec2 origin = convertToWorldSpace({0, 0});
-    return (lowerEdge - origin.y) / visibleHeight;
+    return UiPress::lowerEdgeShare(this, {nextButton});
 }
 
 // ------------------------------------------------------------------ the stars

@@ -1,5 +1,6 @@
 #include "platform/UiPress.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/actions/Actions.h"
@@ -52,6 +53,20 @@ void UiPress::setUsable(ui::Widget* button, bool usable) {
     if (!button) return;
     button->setEnabled(usable);
     button->setColor(usable ? Color3B(255, 255, 255) : kDisabledTint);
+}
+
+float UiPress::lowerEdgeShare(const Node* screen, std::initializer_list<const ui::Widget*> buttons) {
+    bool found = false;
+    float lowest = 0;
+    for (const ui::Widget* b : buttons) {
+        if (!b) continue;
+        const float edge = b->convertToWorldSpace({0, 0}).y;
+        lowest = found ? std::min(lowest, edge) : edge;
+        found = true;
+    }
+    if (!found) return 0;
+    const float origin = screen->convertToWorldSpace({0, 0}).y;
+    return (lowest - origin) / Director::instance().getVisibleSize().height;
 }
 
 void UiPress::dimBehind(Node* dialog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
@@ -35,6 +36,12 @@ public:
     // ones, so a button that cannot be pressed is dimmed.
     static void setUsable(engine::ui::Widget* button, bool usable);
     static constexpr engine::Color3B kDisabledTint{130, 130, 130};
+
+    // Where a screen's native advertisement goes: the lowest lower edge of its buttons, above the
+    // screen's own origin, as a share of the visible height (0 without a button). Read from the widget
+    // tree at rest, before an opening animation moves the panel.
+    static float lowerEdgeShare(const engine::Node* screen,
+                                std::initializer_list<const engine::ui::Widget*> buttons);
 
     // A dialog darkens the whole visible screen behind its buttons.
     static void dimBehind(engine::Node* dialog);

@@ -521,6 +521,25 @@ TEST_F(LoseScreenTest, InterstitialComesHalfASecondAfterTheScreenHasOpened) {
     EXPECT_TRUE(called("InterstitialForNecessary"));
 }
 
+// The native advertisement stands under the lose screen's buttons, as on the win screen (the written
+// formula put it in the middle of the panel, over the buttons).
+TEST_F(LoseScreenTest, NativeAdIsPlacedUnderTheButtons) {
+    DesktopHost::instance().setAnswer("usableNativeAds", true);
+    DesktopHost::instance().drainCalls();
+    ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));
+    double share = -1;
+    for (const HostCall& call : DesktopHost::instance().drainCalls())
+        if (call.call == "showNativeAdByPostion" && call.args.size() == 1)
+            share = std::get<double>(call.args[0]);
+    ASSERT_GE(share, 0) << "no native advertisement was placed";
+    seconds(1);  // the screen has opened
+    float lowest = 1e9f;
+    for (const char* name : {"btn_restart", "btn_menu"})
+        lowest = std::min(lowest, loseWidget(name)->convertToWorldSpace({0, 0}).y);
+    EXPECT_NEAR(share * 1280, lowest, 1.0);
+    EXPECT_LT(share, 0.45) << "below the middle of the panel";
+}
+
 TEST_F(LoseTest, FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady) {
     for (const bool video : {false, true}) {
         SetUp();

@@ -95,6 +95,27 @@ TEST_F(PauseTest, OpeningLeavesTheMusicAsItWas) {
     }
 }
 
+// The native advertisement stands under the pause screen's buttons, as on the win screen.
+TEST_F(PauseTest, NativeAdIsPlacedUnderTheButtons) {
+    DesktopHost::instance().setAnswer("usableNativeAds", true);
+    DesktopHost::instance().drainCalls();
+    ASSERT_NO_FATAL_FAILURE(pauseLevel(801));
+    double share = -1;
+    for (const HostCall& call : DesktopHost::instance().drainCalls())
+        if (call.call == "showNativeAdByPostion" && call.args.size() == 1)
+            share = std::get<double>(call.args[0]);
+    ASSERT_GE(share, 0) << "no native advertisement was placed";
+    seconds(1);
+    float lowest = 1e9f;
+    for (const char* name : {"btn_resume", "btn_restart", "btn_menu"}) {
+        engine::ui::Widget* w = stop_->getUiLayer()->getWidgetByName(name);
+        ASSERT_NE(w, nullptr) << name;
+        lowest = std::min(lowest, w->convertToWorldSpace({0, 0}).y);
+    }
+    EXPECT_NEAR(share * 1280, lowest, 1.0);
+    EXPECT_LT(share, 0.45) << "below the middle of the panel";
+}
+
 TEST_F(PauseTest, TellsTheHostOfThePauseAroundItsNativeAdvertisement) {
     DesktopHost::instance().setAnswer("usableNativeAds", true);
     play(801);
