@@ -94,7 +94,8 @@ TEST(SoundDecoderTest, PcmSamplesComeOutAsSigned16Bits) {
     for (const Case& c : cases) {
         DecodedSound s;
         std::string error;
-        ASSERT_TRUE(SoundDecoder::decode(wav(1, c.channels, 22050, c.bits, c.data), s, error)) << c.name << error;
+        ASSERT_TRUE(SoundDecoder::decode(wav(1, c.channels, 22050, c.bits, c.data), s, error))
+            << c.name << error;
         EXPECT_EQ(s.samples, c.samples) << c.name;
         EXPECT_EQ(s.channels, int(c.channels)) << c.name;
         EXPECT_EQ(s.sampleRate, 22050) << c.name;

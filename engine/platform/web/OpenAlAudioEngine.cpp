@@ -77,8 +77,8 @@ unsigned OpenAlAudioEngine::bufferOf(const std::string& path) {
     std::string error = "file not found";
     if (!full.empty() && readWhole(full, bytes) && SoundDecoder::decode(bytes, sound, error)) {
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.samples.data(),
-                     ALsizei(sound.samples.size() * sizeof(int16_t)), sound.sampleRate);
+        alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     sound.samples.data(), ALsizei(sound.samples.size() * sizeof(int16_t)), sound.sampleRate);
     } else {
         LOG_ONCE(LogLevel::Error, "sound %s: cannot be loaded (%s)", path.c_str(), error.c_str());
     }

@@ -47,7 +47,8 @@ bool SoundDecoder::decodeWav(const std::vector<uint8_t>& file, DecodedSound& out
         const uint8_t* chunk = file.data() + at;
         size_t size = le32(chunk + 4);
         size_t body = at + 8;
-        if (size > file.size() - body) size = file.size() - body;  // a truncated last chunk keeps what is there
+        if (size > file.size() - body)
+            size = file.size() - body;  // a truncated last chunk keeps what is there
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16) return fail(error, "WAV format chunk too short");
             format = le16(file.data() + body);
