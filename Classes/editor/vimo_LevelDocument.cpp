@@ -255,9 +255,9 @@ void vimo_LevelDocument::resize(int newRows, int newCols) {
         for (int r = 0; r < newRows; ++r) {
             Value line(rapidjson::kArrayType);
             for (int c = 0; c < newCols; ++c) {
-                std::string old = code(grid, r, c);
-                if (old.empty()) old = fill;
-                line.PushBack(Value(old.c_str(), rapidjson::SizeType(old.size()), a), a);
+                const std::string old = code(grid, r, c);
+                const char* kept = old.empty() ? fill : old.c_str();
+                line.PushBack(Value(kept, a), a);
             }
             grown.PushBack(line, a);
         }

@@ -20,7 +20,6 @@
 namespace {
 
 // Piece-kind columns read by the swap mode.
-constexpr int kRemovable = 3;
 constexpr int kMayBecomeSpecial = 12;
 constexpr int kRunsMakeSpecials = 13;
 constexpr int kRunRule = 16;

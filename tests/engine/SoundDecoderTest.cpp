@@ -30,8 +30,9 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
+// One byte at a time: GCC 12 takes an insert into an empty vector for an overflow at -O2.
 void putTag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
 }
 
 // A WAV file of the given format with `data` as its sample bytes, and an odd-sized chunk before the
