@@ -32,6 +32,7 @@
 #include "engine/ui/Panel.h"
 #include "level/vimo_BuyItem.h"
 #include "level/vimo_CreateSkill.h"
+#include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveLogic.h"
 #include "match/vimo_RemoveLogic.h"
@@ -156,13 +157,13 @@ bool vimo_Map::init(int levelNumber) {
 void vimo_Map::preloadAnimations() {
     auto& cache = engine::ArmatureDataManager::instance();
     for (const OBJ& k : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData())
-        if (k.key() != "Z") cache.addArmatureFile(k[18]);
+        if (k.key() != "Z") cache.addArmatureFile(k[OBJ::kAnimationFile]);
     for (const Grid& k : vimo_GridCsvData::SharedGridData()->GetGridCsvData())
-        if (k[6] != "N") cache.addArmatureFile(k[6]);
+        if (k[Grid::kAnimationFile] != "N") cache.addArmatureFile(k[Grid::kAnimationFile]);
     for (const Subjoin& k : vimo_AppendCsvData::SharedGameSubjoinData()->GetGameSubjoinData())
-        if (k[9] != "N") cache.addArmatureFile(k[9]);
+        if (k[Subjoin::kAnimationFile] != "N") cache.addArmatureFile(k[Subjoin::kAnimationFile]);
     for (const ObjAction& k : vimo_ActionCsvData::SharedActionData()->GetActionData())
-        if (k[3] != "N") cache.addArmatureFile(k[3]);
+        if (k[ObjAction::kAnimationFile] != "N") cache.addArmatureFile(k[ObjAction::kAnimationFile]);
     for (const char* file : kFixedAnimationFiles) cache.addArmatureFile(file);
 }
 
@@ -488,7 +489,7 @@ engine::RefPtr<engine::Node> vimo_Map::drawCellsPicture(bool playableOnly, bool 
         for (int col = 0; col < cols; ++col) {
             const Grid kind = vimo_GridCsvData::SharedGridData()->GetGridByKey(
                 codeAt(tiles, indexOf(row, col), "", level, "tiles"));
-            if (playableOnly && kind[2] != "N") continue;
+            if (playableOnly && kind[Grid::kHole] != "N") continue;
             auto cell = vimo_LowGrid::create(row, col, kind);
             cell->SetMapLayer(this);
             cell->setPosition(positionOfItem(row, col));
@@ -563,13 +564,26 @@ void vimo_Map::toRemoveExistingSkill() {
     if (gameScene) gameScene->toRemoveExistingSkill();
 }
 
+bool vimo_Map::isObjectiveMet() const {
+    const vimo_HappyLayer* layer = gameScene ? gameScene->getHappyLayer() : nullptr;
+    return layer && layer->isObjectiveMet();
+}
+
+void vimo_Map::noMovePossible() {
+    if (gameScene) gameScene->noMovePossible();
+}
+
+void vimo_Map::showBanner(const std::string& text) {
+    if (vimo_HappyLayer* layer = gameScene ? gameScene->getHappyLayer() : nullptr) layer->showBanner(text);
+}
+
 // ---------------------------------------------------------------- removal effects
 
 void vimo_Map::showRemove(vimo_Object* piece) {
     auto holder = engine::Node::create();
     addChild(holder.get(), kRemoveHolderZ, kRemoveHolderTag);
     auto* pool = vimo_MyArmaturePool::SharedArmaturePool();
-    const std::string& name = piece->getKind()[22];
+    const std::string& name = piece->getKind()[OBJ::kArmatureName];
     vimo_MyArmature* effect = pool->getNewMyArmatureByKey(name);
     if (effect) {
         effect->stopAllActions();
@@ -593,7 +607,7 @@ void vimo_Map::showRemove(vimo_Object* piece) {
             *started = true;
             vimo_MyArmaturePool::SharedArmaturePool()->pushRemoveedChange(effect);
         });
-    effect->play(piece->getKind()[2] + "_Remove", 0);
+    effect->play(piece->getKind()[OBJ::kAnimationName] + "_Remove", 0);
 }
 
 void vimo_Map::cancelGameObjchenk() {
@@ -710,7 +724,7 @@ void vimo_Map::moveSkill(engine::Vec2 point, bool apply) {
     vimo_Object* piece = propTargetAt(point, &cell, !apply);
     if (!piece) return;
     // Pieces such as colour balls, stones and crates cannot take a prop: nothing lights, nothing is used.
-    if (piece->getKind()[12] == "N") {
+    if (piece->getKind()[OBJ::kMayBecomeSpecial] == "N") {
         cancelGameObjchenk();
         return;
     }
@@ -755,7 +769,7 @@ void vimo_Map::selectGameObj(int kind, int row, int col) {
         case 4:
             if (!centre) break;
             for (auto& p : objMatrix)
-                if (p && p->getKind()[1] == centre->getKind()[1]) p->propSelect();
+                if (p && p->getKind()[OBJ::kColour] == centre->getKind()[OBJ::kColour]) p->propSelect();
             break;
         case 5:
             for (int r = row - 1; r <= row + 1; ++r)
@@ -903,8 +917,8 @@ float vimo_Map::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
     engine::RefPtr<vimo_Object> keep(piece);
     auto arrive = [this, keep] {
         auto holder = engine::Node::create();
-        const std::string look =
-            vimo_ActionCsvData::SharedActionData()->GetObjActionByKey(kStarTrailAction)[1];
+        const std::string look = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey(
+            kStarTrailAction)[ObjAction::kArmatureName];
         auto trail = engine::Armature::create(look);
         holder->addChild(trail.get());
         trail->play(kStarTrailMovement, 0);
@@ -927,7 +941,7 @@ void vimo_Map::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
     const PropEffect& e = propEffectOf(PropsSpriteType::Tongsexiao);
     engine::Armature* effect = playPropEffect(e.armature, positionOfItem(kColumnEffectRow, kColumnEffectRow));
     effect->setTag(kColourPropEffectTag);
-    const std::string colour = piece->getKind()[1];
+    const std::string colour = piece->getKind()[OBJ::kColour];
     auto flown = std::make_shared<bool>(false);
     auto fly = [this, colour, flown](engine::Armature* a) {
         if (*flown) return;
@@ -935,7 +949,7 @@ void vimo_Map::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
         const engine::Vec2 origin = a->getPosition() + engine::Vec2{0, kStarLift};
         std::vector<vimo_Object*> targets;
         for (auto& p : objMatrix)
-            if (p && p->getKind()[1] == colour) targets.push_back(p.get());
+            if (p && p->getKind()[OBJ::kColour] == colour) targets.push_back(p.get());
         float longest = 0;
         for (vimo_Object* p : targets) longest = std::max(longest, flyStarTo(p, origin));
         a->runAction(

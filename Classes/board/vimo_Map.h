@@ -70,6 +70,13 @@ public:
     void addTime();
     void addTimeAnim(engine::Vec2 point);
     void toRemoveExistingSkill();
+    // The level's state and messages, for the match engine, which knows the level only through the board.
+    // The level's objective is met (its state check may not yet have ended play).
+    bool isObjectiveMet() const;
+    // No deal of the pieces gives a move: the level ends as lost.
+    void noMovePossible();
+    // A short message over the level (the reshuffle's).
+    void showBanner(const std::string& text);
 
     // The removal effect of a piece, played on a holder node over the board.
     void showRemove(vimo_Object* piece);
