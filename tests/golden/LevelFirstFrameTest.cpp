@@ -4,14 +4,11 @@
 #include "GoldenFixture.h"
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
-#include "board/vimo_MyArmaturePool.h"
-#include "data/vimo_LevelJsonData.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "player/UserData.h"
-#include "tutorial/vimo_TutorialManager.h"
 
 namespace goldentest {
 namespace {
@@ -47,10 +44,7 @@ protected:
 
     void TearDown() override {
         GoldenTest::TearDown();
-        vimo_LevelJsonData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
+        vimo_AppDelegate::destroySingletons();
     }
 
     static engine::Size pixels() { return {float(GetParam().width), float(GetParam().height)}; }
