@@ -43,7 +43,7 @@ int vimo_ColourGrid::longestLineThrough(const vimo_Object* piece) {
     if (row < 0 || row >= rows || col < 0 || col >= cols) return 1;
     const int at = (row + 1) * stride + col + 1;
     const int8_t of = pieces[static_cast<size_t>(at)] == piece ? ownColour[static_cast<size_t>(at)]
-                                                                : numbers.numberOf(piece->getKind()[kColour]);
+                                                               : numbers.numberOf(piece->getKind()[kColour]);
     if (of == vimo_ColourNumbers::kNone) return kUnknown;
     const int inRow = 1 + lineLength(at, -1, of) + lineLength(at, 1, of);
     const int inColumn = 1 + lineLength(at, -stride, of) + lineLength(at, stride, of);

@@ -13,9 +13,21 @@ namespace {
 TEST(ColourNumbers, EqualTextsShareANumberAndOnlyThey) {
     // Texts that share a prefix, differ only in length, only past the seventh byte, or hold bytes a
     // packing could confuse with the length.
-    const std::vector<std::string> texts = {
-        "1", "10", "100", "", "0", std::string("1\0", 2), "\x01", "colour-long-a", "colour-long-b", "colour-",
-        "1234567", "12345678", "123456789", "\xff\xff\xff\xff\xff\xff\xff", "\xff\xff\xff\xff\xff\xff\xff\xff"};
+    const std::vector<std::string> texts = {"1",
+                                            "10",
+                                            "100",
+                                            "",
+                                            "0",
+                                            std::string("1\0", 2),
+                                            "\x01",
+                                            "colour-long-a",
+                                            "colour-long-b",
+                                            "colour-",
+                                            "1234567",
+                                            "12345678",
+                                            "123456789",
+                                            "\xff\xff\xff\xff\xff\xff\xff",
+                                            "\xff\xff\xff\xff\xff\xff\xff\xff"};
     vimo_ColourNumbers numbers;
     std::vector<int> first;
     for (const std::string& t : texts) first.push_back(numbers.numberOf(t));
