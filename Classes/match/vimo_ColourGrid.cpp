@@ -5,10 +5,6 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
 
-namespace {
-constexpr int kColour = 1;
-}  // namespace
-
 void vimo_ColourGrid::read(const vimo_Map& map) {
     rows = map.getRows();
     cols = map.getCols();
@@ -25,7 +21,7 @@ void vimo_ColourGrid::read(const vimo_Map& map) {
             if (!p) continue;
             const auto at = static_cast<size_t>((r + 1) * stride + c + 1);
             pieces[at] = p;
-            ownColour[at] = numbers.numberOf(p->getKind()[kColour]);
+            ownColour[at] = numbers.numberOf(p->getKind()[OBJ::kColour]);
             if (!p->getIsRemoveing()) colour[at] = ownColour[at];
         }
     }
@@ -42,8 +38,9 @@ int vimo_ColourGrid::longestLineThrough(const vimo_Object* piece) {
     const int row = piece->getRow(), col = piece->getCol();
     if (row < 0 || row >= rows || col < 0 || col >= cols) return 1;
     const int at = (row + 1) * stride + col + 1;
-    const int8_t of = pieces[static_cast<size_t>(at)] == piece ? ownColour[static_cast<size_t>(at)]
-                                                               : numbers.numberOf(piece->getKind()[kColour]);
+    const int8_t of = pieces[static_cast<size_t>(at)] == piece
+                          ? ownColour[static_cast<size_t>(at)]
+                          : numbers.numberOf(piece->getKind()[OBJ::kColour]);
     if (of == vimo_ColourNumbers::kNone) return kUnknown;
     const int inRow = 1 + lineLength(at, -1, of) + lineLength(at, 1, of);
     const int inColumn = 1 + lineLength(at, -stride, of) + lineLength(at, stride, of);

@@ -7,10 +7,6 @@
 #include "match/vimo_RemoveLogic.h"
 
 namespace {
-constexpr int kColour = 1;
-constexpr int kRemovable = 3;
-constexpr int kMayBecomeSpecial = 12;
-
 bool isLineSpecial(SkillType s) {
     return s == SkillType::H || s == SkillType::V || s == SkillType::HV;
 }
@@ -31,8 +27,8 @@ void vimo_MoveSearch::readRow(int row) const {
         out->piece = piece;
         out->skill = piece->getObjSkillType();
         out->canMove = logic.isCanMove(piece);
-        out->removable = piece->getKind().isYes(kRemovable);
-        out->colour = colours.numberOf(piece->getKind()[kColour]);
+        out->removable = piece->getKind().isYes(OBJ::kRemovable);
+        out->colour = colours.numberOf(piece->getKind()[OBJ::kColour]);
     }
 }
 
@@ -40,7 +36,7 @@ void vimo_MoveSearch::readRow(int row) const {
 // cannot), so the search must not count such a pair or the board would wait for ever on a move that
 // only answers "error".
 bool vimo_MoveSearch::ballPartner(const Cell& p) {
-    if (!p.piece->getKind().isYes(kMayBecomeSpecial)) return false;
+    if (!p.piece->getKind().isYes(OBJ::kMayBecomeSpecial)) return false;
     return p.skill != SkillType::Normal || p.removable;
 }
 

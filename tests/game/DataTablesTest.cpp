@@ -83,9 +83,9 @@ TEST(TableRecordFlags, YesAndNoAreTheExactOneLetterTexts) {
                  {"YY", false, false}, {"Yes", false, false}, {"NY", false, false}, {"n", false, false}};
     for (const auto& c : cases) {
         OBJ kind;
-        kind.set(3, c.text);
-        EXPECT_EQ(kind.isYes(3), c.yes) << '"' << c.text << '"';
-        EXPECT_EQ(kind.isNo(3), c.no) << '"' << c.text << '"';
+        kind.set(OBJ::kRemovable, c.text);
+        EXPECT_EQ(kind.isYes(OBJ::kRemovable), c.yes) << '"' << c.text << '"';
+        EXPECT_EQ(kind.isNo(OBJ::kRemovable), c.no) << '"' << c.text << '"';
     }
     OBJ kind;
     kind.set(21, "Y");
