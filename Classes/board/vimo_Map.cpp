@@ -324,6 +324,22 @@ void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int 
 
 // ---------------------------------------------------------------- frame
 
+void vimo_Map::freeze() {
+    vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
+    pool->clearRemoveList();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (vimo_LowGrid* cell = getGrid(row, col)) pool->pushGameGridRemove(cell);
+            if (vimo_Append* overlay = getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
+        }
+    }
+    if (removeLogic) removeLogic->pause();
+}
+
+void vimo_Map::thaw() {
+    if (removeLogic) removeLogic->resume();
+}
+
 void vimo_Map::addTrail(engine::Node* piece, engine::Node* effect) {
     trailPieces.emplace_back(piece);
     trailEffects.emplace_back(effect);

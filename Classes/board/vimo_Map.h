@@ -104,6 +104,11 @@ public:
     void TouchMoved(const engine::Touch& touch);
     void TouchEnded(const engine::Touch& touch);
 
+    // Freezes the board under a pause, a revive offer or an end screen: its interaction mode stops, and
+    // the animation pool holds its cells and overlays as they stand. thaw lets the interaction mode go on.
+    void freeze();
+    void thaw();
+
     // Per-frame step: gravity check, the interaction mode, the animation pool, the prop trails.
     void update(float dt) override;
     void onExit() override;
