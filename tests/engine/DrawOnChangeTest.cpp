@@ -247,6 +247,13 @@ TEST_F(DrawOnChangeTest, FramesRunWithoutDrawingTheStageAndDrawNowShowsTheStateT
 TEST_F(DrawOnChangeTest, IdleTimeIsTheWaitForTheNextTimerAndZeroWhileAnythingMoves) {
     Director& d = Director::instance();
     EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity()) << "nothing scheduled at all";
+    float counted = 0;
+    d.getScheduler().scheduleEachFrame("count", [&counted](float dt) { counted += dt; });
+    EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity())
+        << "a tick that only follows the frames asks for none";
+    d.drawFrame(0.2f);
+    EXPECT_FLOAT_EQ(counted, 0.2f) << "it receives the whole sleep as one frame's dt";
+    d.getScheduler().unschedule(nullptr, "count");
     piece->scheduleOnce(
         "later", [](float) {}, 2.0f);
     frames(30);
