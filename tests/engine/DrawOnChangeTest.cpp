@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Scheduler.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ScrollView.h"
