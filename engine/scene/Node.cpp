@@ -269,7 +269,7 @@ void Node::setVisible(bool v) {
     visible_ = v;
     // Hiding a node changes the screen as much as showing it.
     if (!running_) return;
-    Director::instance().requestDraw();
+    Director::instance().requestDrawFor(this);
     markSubtreeChanged();
 }
 
@@ -287,7 +287,7 @@ void Node::setColor(Color3B c) {
 
 void Node::markChanged() const {
     if (!running_ || !visible_) return;
-    Director::instance().requestDraw();
+    Director::instance().requestDrawFor(this);
     markSubtreeChanged();
 }
 

@@ -281,7 +281,8 @@ def main():
         vimo_case("vimo level map", vimo, [], "wait 1\ntap-widget btn_play\nwait 3600\n"),
         vimo_case("vimo level before the hint", vimo, ["--level", "12"], "wait 3600\n"),
         vimo_case("vimo level with the hint", vimo, ["--level", "12"], "wait 3600\n"),
-        vimo_case("vimo level paused", vimo, ["--level", "12"], "wait 3\nkey back\nwait 3600\n"),
+        # The back key pauses only once the level takes moves (`idle` waits for that, about 3.7 s).
+        vimo_case("vimo level paused", vimo, ["--level", "12"], "idle\nkey back\nwait 3600\n"),
         vimo_case("vimo level, a swap every 2 s", vimo, ["--level", "12"], "", swap_every_two_seconds),
     ]
     peers = []
