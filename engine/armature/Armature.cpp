@@ -107,8 +107,10 @@ void Armature::play(const std::string& movement, int loop) {
     playFrame_ = Director::instance().getFrameCount();
     time_ = 0;
     nextEvent_ = 0;
+    // Every bone is set anew (at rest or by the new movement's tracks): a pose still due is dropped.
+    poseDue_ = false;
     resetPose();
-    poseAt(0);
+    poseAtTimeReached();
 }
 
 void Armature::stop() {
@@ -138,7 +140,9 @@ void Armature::setFrameEventListener(FrameEventListener l) {
 
 Bone* Armature::findBone(const std::string& bone) const {
     int i = data_ ? data_->boneIndex(bone) : -1;
-    return i >= 0 ? bones_[i].get() : nullptr;
+    if (i < 0) return nullptr;
+    poseIfDue();
+    return bones_[i].get();
 }
 
 Node* Armature::getBone(const std::string& bone) const {
@@ -163,10 +167,25 @@ void Armature::resetPose() {
         if (trackOfBone_[i] < 0) bones_[i]->resetToRest();
 }
 
-void Armature::poseAt(float t) {
+void Armature::poseAt(float t) const {
     if (!movement_) return;
     for (size_t i = 0; i < bones_.size(); ++i)
         if (int k = trackOfBone_[i]; k >= 0) bones_[i]->applyPose(movement_->tracks[k].track.sample(t));
+}
+
+void Armature::poseAtTimeReached() {
+    if (Director::instance().getRenderer()) {
+        poseDue_ = false;
+        poseAt(float(time_));
+    } else {
+        poseDue_ = true;
+    }
+}
+
+void Armature::poseIfDue() const {
+    if (!poseDue_) return;
+    poseDue_ = false;
+    poseAt(float(time_));
 }
 
 bool Armature::deliveriesGoOn(unsigned generation) const {
@@ -221,7 +240,7 @@ void Armature::advance(double dt, unsigned generation) {
     if (!looping_) {
         bool ends = t + kTimeTolerance >= duration;
         time_ = ends ? duration : t;
-        poseAt(float(time_));
+        poseAtTimeReached();
         if (!deliverEventsUpTo(time_, generation) || !ends) return;
         playing_ = false;
         deliverMovementEvent(MovementEventType::Complete);
@@ -240,7 +259,7 @@ void Armature::advance(double dt, unsigned generation) {
         t = std::max(0.0, t);
     }
     time_ = t;
-    poseAt(float(time_));
+    poseAtTimeReached();
     for (int i = 0; i < passes; ++i) {
         if (!deliverEventsUpTo(duration, generation)) return;
         nextEvent_ = 0;
@@ -262,6 +281,7 @@ void Armature::onExit() {
 
 void Armature::visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) {
     if (!isVisible()) return;
+    poseIfDue();
     Affine t = parentTransform * nodeToParentTransform();
     DrawState s = combineState(parentState);
     const auto& children = getChildren();

@@ -329,7 +329,6 @@ INSTANTIATE_TEST_SUITE_P(Poses, ArmaturePoseTest,
 TEST_F(ArmatureTest, EasesShapeTheSegmentThatStartsAtTheirFrame) {
     auto a = onStage();
     a->play("piece_Eased");
-    engine::Node* body = a->getBone("body");
     const float sineInQuarter = 100.0f * (1.0f - std::cos(std::numbers::pi_v<float> / 4));
     struct {
         int frame;
@@ -339,8 +338,34 @@ TEST_F(ArmatureTest, EasesShapeTheSegmentThatStartsAtTheirFrame) {
     for (auto e : expected) {
         frames(e.frame - at);
         at = e.frame;
-        EXPECT_NEAR(body->getPositionX(), e.x, 1e-2) << "frame " << e.frame;
+        EXPECT_NEAR(a->getBone("body")->getPositionX(), e.x, 1e-2) << "frame " << e.frame;
     }
+}
+
+// With a renderer the bones take each frame's pose in the update; without one (headless) they take it
+// when they are looked at, from the same movement time, so both see the same bones frame by frame.
+TEST_F(ArmatureTest, DrawnAndHeadlessArmaturesShowTheSamePoseEachFrame) {
+    std::vector<float> drawnX;
+    {
+        enginetest::RecordingRenderer recorder;
+        engine::Director::instance().setRenderer(&recorder);
+        auto a = onStage();
+        a->play("piece_Eased");
+        engine::Node* body = a->getBone("body");
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            drawnX.push_back(body->getPositionX());
+        }
+        a->removeFromParent();
+        engine::Director::instance().setRenderer(nullptr);
+    }
+    auto a = onStage();
+    a->play("piece_Eased");
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_NEAR(a->getBone("body")->getPositionX(), drawnX[i], 1e-4) << "frame " << i + 1;
+    }
+    EXPECT_NEAR(drawnX[29], 105, 1e-2) << "the drawn armature moved";
 }
 
 TEST_F(ArmatureTest, ImageKeyframesSwapTheBonePicture) {
@@ -350,9 +375,9 @@ TEST_F(ArmatureTest, ImageKeyframesSwapTheBonePicture) {
     EXPECT_EQ(body->getImage(), "pics/body.png");
     a->play("piece_Swap");
     frames(11);
-    EXPECT_EQ(body->getImage(), "pics/body.png");
+    EXPECT_EQ(a->findBone("body")->getImage(), "pics/body.png");
     frames(1);
-    EXPECT_EQ(body->getImage(), "pics/other.png");
+    EXPECT_EQ(a->findBone("body")->getImage(), "pics/other.png");
     EXPECT_EQ(body->getPicture()->getContentSize(), engine::Size(30, 40));
 
     // A picture set by the game waits while a keyframe holds the bone, and shows once none does.
