@@ -24,7 +24,7 @@ void ClippingNode::setStencil(Node* stencil) {
     }
 }
 
-ClippingNode::ClippingNode() : picture_([this] { markChanged(); }) {}
+ClippingNode::ClippingNode() : picture_(FramePicture::Tiles::ByPixels, [this] { markChanged(); }) {}
 
 void ClippingNode::setCachedAsPicture(bool cached) {
     if (cached == cached_) return;

@@ -27,14 +27,22 @@ bool FramePicture::redraw(Renderer& renderer, const Affine& transform, const Dra
     if (!renderer.pushRenderTarget(picture_.get(), world)) return false;
     renderer.clear(0, 0, 0, 0);
     content();
-    // Read once per redraw, so that each frame lays the picture only where it shows anything, and
-    // without blending where it hides what is beneath (a board's frame is opaque but for its cells).
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba = renderer.readPixels(w, h);
-    if (w == int(pixels.width) && h == int(pixels.height))
-        tiles_.sort(rgba, w, h);
-    else
-        tiles_.clear();
+    if (how_ == Tiles::ByBounds) {
+        Rect drawn = renderer.drawnBounds();
+        float sx = pixels.width / world.width, sy = pixels.height / world.height;
+        tiles_.blendWithin(
+            Rect(drawn.minX() * sx, drawn.minY() * sy, drawn.size.width * sx, drawn.size.height * sy),
+            int(pixels.width), int(pixels.height));
+    } else {
+        // Read once per redraw, so that each frame lays the picture only where it shows anything, and
+        // without blending where it hides what is beneath (a board's frame is opaque but for its cells).
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba = renderer.readPixels(w, h);
+        if (w == int(pixels.width) && h == int(pixels.height))
+            tiles_.sort(rgba, w, h);
+        else
+            tiles_.clear();
+    }
     renderer.popRenderTarget();
     valid_ = true;
     transform_ = transform;

@@ -19,8 +19,12 @@ class Renderer;
 // it over the frame gives what drawing the content there directly would.
 class FramePicture {
 public:
+    // How the tiles are found: by reading the picture back once drawn (for a picture seldom drawn
+    // again, whose opaque parts are worth knowing), or from where its shapes went (no read-back, which
+    // stalls GL: for content that changes now and then).
+    enum class Tiles : uint8_t { ByPixels, ByBounds };
     // `lost` runs when a new GL context lost what the picture held (the owner asks for a frame).
-    explicit FramePicture(std::function<void()> lost) : lost_(std::move(lost)) {}
+    FramePicture(Tiles tiles, std::function<void()> lost) : how_(tiles), lost_(std::move(lost)) {}
     FramePicture(const FramePicture&) = delete;
     FramePicture& operator=(const FramePicture&) = delete;
 
@@ -38,6 +42,7 @@ public:
 
 private:
     void drawTiles(Renderer& renderer, const std::vector<Rect>& tiles, BlendFunc blend) const;
+    Tiles how_;
     std::function<void()> lost_;
     RefPtr<Texture> picture_;
     PictureTiles tiles_;

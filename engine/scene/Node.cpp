@@ -30,7 +30,8 @@ RefPtr<Node> Node::create() {
 }
 
 struct Node::LowerChildrenPicture {
-    LowerChildrenPicture(int z, std::function<void()> lost) : belowZ(z), picture(std::move(lost)) {}
+    LowerChildrenPicture(int z, std::function<void()> lost)
+        : belowZ(z), picture(FramePicture::Tiles::ByBounds, std::move(lost)) {}
     int belowZ;
     FramePicture picture;
     std::vector<const Node*> drawn;  // the children the picture shows, in drawing order
