@@ -17,6 +17,7 @@ namespace {
 constexpr double kTimeTolerance = 1e-4;
 // A looping movement far shorter than a frame still reports each pass, up to this many a frame.
 constexpr int kMaxPassesPerUpdate = 64;
+bool gPosesNeeded = true;
 }  // namespace
 
 RefPtr<Armature> Armature::create(const std::string& name) {
@@ -153,18 +154,23 @@ void Armature::setBoneImage(const std::string& bone, const std::string& imagePat
                  bone.c_str(), imagePath.c_str());
 }
 
+void Armature::setPosesNeeded(bool needed) {
+    gPosesNeeded = needed;
+}
+
 // Bones the movement does not animate stand at rest.
 void Armature::resetPose() {
     std::fill(trackOfBone_.begin(), trackOfBone_.end(), -1);
     if (movement_)
         for (size_t k = 0; k < movement_->tracks.size(); ++k)
             trackOfBone_[movement_->tracks[k].bone] = int(k);
+    if (!gPosesNeeded) return;
     for (size_t i = 0; i < bones_.size(); ++i)
         if (trackOfBone_[i] < 0) bones_[i]->resetToRest();
 }
 
 void Armature::poseAt(float t) {
-    if (!movement_) return;
+    if (!movement_ || !gPosesNeeded) return;
     for (size_t i = 0; i < bones_.size(); ++i)
         if (int k = trackOfBone_[i]; k >= 0) bones_[i]->applyPose(movement_->tracks[k].track.sample(t));
 }

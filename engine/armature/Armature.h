@@ -61,6 +61,10 @@ public:
 
     // Replaces the picture of a bone (the image keyframes do the same during a movement).
     void setBoneImage(const std::string& bone, const std::string& imagePath);
+
+    // A process that never draws (the simulator) need not pose bones: movements still run on their time,
+    // with their frame events and completions, but the bones stay as they stand.
+    static void setPosesNeeded(bool needed);
     Node* getBone(const std::string& bone) const;
     Bone* findBone(const std::string& bone) const;
     size_t getBoneCount() const { return bones_.size(); }

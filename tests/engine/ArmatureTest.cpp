@@ -326,6 +326,44 @@ INSTANTIATE_TEST_SUITE_P(Poses, ArmaturePoseTest,
                                            PoseCase{30, 35, 12, 3.0f, 100, 55, {55, 155, 255}},
                                            PoseCase{45, 35, 12, 3.0f, 100, 55, {55, 155, 255}}));
 
+// The simulator turns poses off: a movement's timing and events must not depend on its bones.
+TEST_F(ArmatureTest, WithoutPosesMovementsKeepTheirEventsAndBonesStayAsTheyStand) {
+    struct PosesOff {
+        PosesOff() { Armature::setPosesNeeded(false); }
+        ~PosesOff() { Armature::setPosesNeeded(true); }
+    };
+    // What one removal movement reports, frames counted from its play().
+    auto removal = [this] {
+        heard_.clear();
+        const uint64_t start = frame();
+        auto a = onStage();
+        a->play("piece_Remove");
+        frames(31);
+        std::vector<Heard> heard;
+        for (const Heard& h : heard_) heard.push_back({h.frame - start, h.what});
+        return heard;
+    };
+    const std::vector<Heard> posed = removal();
+    ASSERT_FALSE(posed.empty());
+    {
+        PosesOff off;
+        EXPECT_EQ(removal(), posed);
+        auto b = onStage();
+
+        b->play("piece_Move");
+        frames(15);
+        EXPECT_TRUE(b->isPlaying());
+        engine::Node* body = b->getBone("body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_NEAR(body->getPositionX(), 5, 1e-3);
+        EXPECT_NEAR(body->getRotation(), 10, 1e-3);
+    }
+    auto c = onStage();
+    c->play("piece_Move");
+    frames(15);
+    EXPECT_NEAR(c->getBone("body")->getPositionX(), 20, 1e-3);
+}
+
 TEST_F(ArmatureTest, EasesShapeTheSegmentThatStartsAtTheirFrame) {
     auto a = onStage();
     a->play("piece_Eased");
