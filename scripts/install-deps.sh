@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   rapidjson-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless clang clang-format python3 python3-pil sox fonts-dejavu-core
-  python3-matplotlib"
+  python3-matplotlib libimgui-dev"
 # Targets that need more name it here (make bench-window: Xvfb, xdotool and the peers it measures).
 PACKAGES="$PACKAGES ${VIMO_EXTRA_PACKAGES:-}"
 

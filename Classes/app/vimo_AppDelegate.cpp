@@ -75,6 +75,10 @@ void vimo_AppDelegate::applicationWillEnterForeground() {
 
 vimo_AppDelegate::~vimo_AppDelegate() {
     if (!launched_) return;
+    destroySingletons();
+}
+
+void vimo_AppDelegate::destroySingletons() {
     vimo_LevelJsonData::destroyInstance();
     UserData::destroyInstance();
     vimo_ActionCsvData::destroyInstance();
@@ -82,6 +86,7 @@ vimo_AppDelegate::~vimo_AppDelegate() {
     vimo_ObjectCsvData::destroyInstance();
     vimo_GridCsvData::destroyInstance();
     vimo_AppendCsvData::destroyInstance();
+    vimo_ConfigCsvData::destroyInstance();
     UINameUtil::destroyInstance();
     vimo_EarController::destroyInstance();
     vimo_TutorialManager::destroyInstance();

@@ -25,6 +25,10 @@ public:
 
     // The four kind tables, read once; the main menu reads them before any level is opened.
     static void loadKindTables();
+    // Destroys the game's singletons (tables, level data, player data, the animation pool, the tutorial,
+    // sound, names), each recreated empty on its next use. The tear-down runs it, and so does every test
+    // that starts from a fresh game, so a singleton added to the game is reset in one place.
+    static void destroySingletons();
 
 private:
     static engine::RefPtr<engine::Scene> firstScene(int level);

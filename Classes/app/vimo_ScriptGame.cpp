@@ -256,7 +256,7 @@ std::string vimo_ScriptGame::boardJson() {
     w.Key("frozen");
     writeGrid(w, map, [map](int r, int c) {
         const vimo_Object* piece = map->getObj(r, c);
-        return piece && !piece->getIsEnabeled() ? std::string("1") : std::string();
+        return piece && piece->isFrozen() ? std::string("1") : std::string();
     });
     w.Key("tapPage");
     w.Bool(scene->getChildByTag(vimo_StarScene::kTutorialOverlayTag) != nullptr);

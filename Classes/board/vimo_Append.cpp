@@ -29,9 +29,9 @@ bool vimo_Append::init(int row, int col, const std::string& code) {
     setRow(row);
     setCol(col);
     kind = vimo_AppendCsvData::SharedGameSubjoinData()->GetSubjoinByKey(code);
-    auto look = engine::Armature::create(kind[13]);
+    auto look = engine::Armature::create(kind[Subjoin::kArmatureName]);
     armature = look.get();
-    armature->play(movementOf("%s_Static", kind[1]));
+    armature->play(movementOf("%s_Static", kind[Subjoin::kAnimationName]));
     addChild(armature, kLookZ, kArmatureTag);
     setContentSize(armature->getContentSize());
     return true;
@@ -50,8 +50,9 @@ void vimo_Append::RemoveAppend() {
         [this](engine::Armature*, engine::MovementEventType type, const std::string&) {
             if (type != engine::MovementEventType::Start) onStruckEvent();
         });
-    armature->play(movementOf("%s_Remove", kind[1]), 0);
-    if (!kind[10].empty()) vimo_EarController::shareSoundController()->effectSound(kind[10]);
+    armature->play(movementOf("%s_Remove", kind[Subjoin::kAnimationName]), 0);
+    if (!kind[Subjoin::kSound].empty())
+        vimo_EarController::shareSoundController()->effectSound(kind[Subjoin::kSound]);
 }
 
 // The cell passes to the successor overlay (or to none); the old overlay leaves the board with its
@@ -64,10 +65,10 @@ void vimo_Append::onStruckEvent() {
     const int col = getCol();
     const bool ownsCell = map->getAppend(row, col) == this;
     if (ownsCell) {
-        if (kind[8] == "N") {
+        if (kind[Subjoin::kNextKind] == "N") {
             map->setAppend(row, col, nullptr);
         } else {
-            auto next = vimo_Append::create(row, col, kind[8]);
+            auto next = vimo_Append::create(row, col, kind[Subjoin::kNextKind]);
             next->SetMapLayer(map);
             next->setPosition(map->positionOfItem(row, col));
             map->addChild(next.get(), kBoardZ);

@@ -53,14 +53,14 @@ engine::RefPtr<vimo_LowGrid> vimo_LowGrid::create(int row, int col, const Grid& 
 vimo_LowGrid::~vimo_LowGrid() = default;
 
 bool vimo_LowGrid::isHole() const {
-    return kind[2] == "Y";
+    return kind[Grid::kHole] == "Y";
 }
 
 bool vimo_LowGrid::init(int row, int col, const Grid& cellKind) {
     setRow(row);
     setCol(col);
     kind = cellKind;
-    if (kind[2] == "N") {
+    if (kind[Grid::kHole] == "N") {
         setIsNull(false);
         if (row >= 0) {
             squareImage = ((row + col) % 2 != 0) ? kSquareOdd : kSquareEven;
@@ -68,11 +68,11 @@ bool vimo_LowGrid::init(int row, int col, const Grid& cellKind) {
             square = squareSprite.get();
             addChild(square);
         }
-        if (kind[6] != "N") {
-            auto look = engine::Armature::create(kind[11]);
+        if (kind[Grid::kAnimationFile] != "N") {
+            auto look = engine::Armature::create(kind[Grid::kArmatureName]);
             armature = look.get();
             addChild(armature, 1, kArmatureTag);
-            armature->play(movementOf("%s_Static", kind[1]));
+            armature->play(movementOf("%s_Static", kind[Grid::kAnimationName]));
         }
     }
     auto blankSprite = engine::Sprite::create(kBlank);
@@ -175,7 +175,8 @@ void vimo_LowGrid::RemoveLowGrid() {
     setIsRemoveing(true);
     engine::RefPtr<vimo_LowGrid> keep(this);
     if (map) map->RemoveGrid(this);
-    if (!kind[8].empty()) vimo_EarController::shareSoundController()->effectSound(kind[8]);
+    if (!kind[Grid::kSound].empty())
+        vimo_EarController::shareSoundController()->effectSound(kind[Grid::kSound]);
     const std::string successor = successorKind();
     if (!armature) {
         // Nothing to wait for: the layer is gone at once.
@@ -193,17 +194,17 @@ void vimo_LowGrid::RemoveLowGrid() {
         [finish](engine::Armature*, engine::MovementEventType type, const std::string&) {
             if (type != engine::MovementEventType::Start) finish();
         });
-    armature->play(movementOf("%s_Remove", kind[1]), 0);
+    armature->play(movementOf("%s_Remove", kind[Grid::kAnimationName]), 0);
 }
 
 // A cleared layer always leaves a cell: a kind that names none would stay "clearing" for ever and hold
 // the whole board still, so it gives way to the plain cell.
 std::string vimo_LowGrid::successorKind() const {
-    if (kind[5] != "N" && !kind[5].empty()) return kind[5];
+    if (kind[Grid::kNextKind] != "N" && !kind[Grid::kNextKind].empty()) return kind[Grid::kNextKind];
     LOG_ONCE(engine::LogLevel::Error,
              "vimo_GameCSV/vimo_Grid.csv: cell kind \"%s\" can be cleared but names no successor in "
              "column 5; the plain cell \"X\" takes its place",
-             kind[0].c_str());
+             kind[Grid::kKey].c_str());
     return "X";
 }
 
@@ -225,7 +226,7 @@ void vimo_LowGrid::recoverToNormal() {
         [finish](engine::Armature*, engine::MovementEventType type, const std::string&) {
             if (type != engine::MovementEventType::Start) finish();
         });
-    armature->play(movementOf("%s_Static", kind[1]));
+    armature->play(movementOf("%s_Static", kind[Grid::kAnimationName]));
 }
 
 // The successor kind takes this cell's place on the board and in the cell matrix.

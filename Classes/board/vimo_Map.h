@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,14 @@ class vimo_StarScene;
 class vimo_RemoveLogic;
 class vimo_MoveLogic;
 class vimo_CreateSkill;
-namespace engine {
-class Armature;
-class Sprite;
-class ClippingNode;
-}  // namespace engine
+class vimo_BoardBuilder;
+class vimo_BoardProps;
 
 // The board of one level: owns the cells, the pieces on them and the overlays above them as children,
 // keeps them in three row-major matrices (index = row * cols + col, row 0 at the top), lays them out,
-// and routes touches to the interaction mode or to the prop being dragged.
+// and routes touches to the interaction mode or to the prop being dragged. Building it from the level
+// file is vimo_BoardBuilder's job, the props' drag, aim and effects vimo_BoardProps'; the board forwards
+// to them where its callers use it.
 class vimo_Map : public engine::Layer {
 public:
     // Z-orders and tags of the board's children.
@@ -48,6 +48,8 @@ public:
     static constexpr int kPropEffectTag = 15556;
     static constexpr int kPropStarTag = 15557;
     static constexpr int kPropStrikeTag = 15558;
+    // Seconds a streak behind a flying star takes to fade.
+    static constexpr float kStreakFade = 0.3f;
     // Most cells a board may have.
     static constexpr int kMaxCells = 81;
 
@@ -70,6 +72,13 @@ public:
     void addTime();
     void addTimeAnim(engine::Vec2 point);
     void toRemoveExistingSkill();
+    // The level's state and messages, for the match engine, which knows the level only through the board.
+    // The level's objective is met (its state check may not yet have ended play).
+    bool isObjectiveMet() const;
+    // No deal of the pieces gives a move: the level ends as lost.
+    void noMovePossible();
+    // A short message over the level (the reshuffle's).
+    void showBanner(const std::string& text);
 
     // The removal effect of a piece, played on a holder node over the board.
     void showRemove(vimo_Object* piece);
@@ -124,10 +133,12 @@ public:
     bool isPropUnderWay() const;
     engine::Node* getBackground() const { return background; }
     engine::Node* getMaskNode() const { return maskNode; }
-    vimo_CreateSkill* getSelectedProp() const { return selectedProp; }
-    engine::Node* getDragIcon() const { return dragIcon; }
-    vimo_Object* getPropTarget() const { return propTarget; }
-    void setPropTarget(vimo_Object* piece) { propTarget = piece; }
+    vimo_CreateSkill* getSelectedProp() const;
+    engine::Node* getDragIcon() const;
+    vimo_Object* getPropTarget() const;
+    void setPropTarget(vimo_Object* piece);
+    // The frame that clips board effects to the board, once one was added (addBoardEffect).
+    engine::Node* getEffectFrame() const { return effectFrame; }
     // A prop effect that follows a moving node every frame.
     void addTrail(engine::Node* piece, engine::Node* effect);
     // The prop button of that type (1..4) in the props bar, or null.
@@ -145,38 +156,23 @@ public:
     std::vector<engine::RefPtr<vimo_Object>> objMatrix;
     std::vector<engine::RefPtr<vimo_Append>> appendMatrix;
 
+    ~vimo_Map() override;
+
 protected:
-    vimo_Map() = default;
+    vimo_Map();
     bool init(int level);
 
 private:
+    // The builder fills the matrices and sets the interaction mode, the gravity, the background and the
+    // mask it makes.
+    friend class vimo_BoardBuilder;
+
     void preloadAnimations();
     void createPropsBar();
-    void InitMatrix();
-    void createCells();
-    void readTutorialExclusions();
-    void pickColourBallGifts();
-    void createPieces();
-    void createOverlays();
-    void createInteractionMode();
-    void removeStartingRuns();
-    void createGravity();
-    void placeOtherGifts();
-    void createBackground();
-    void mask();
-    engine::RefPtr<engine::Node> drawCellsPicture(bool playableOnly, bool withBorders);
-    engine::RefPtr<engine::Sprite> pictureSprite(engine::Node* picture);
-    bool longestRunOfThree(vimo_Object* piece);
-    vimo_Object* placeNewPiece(int row, int col, const std::string& code);
-    bool isHoleCode(int index) const;
-    vimo_Object* propTargetAt(engine::Vec2 point, vimo_LowGrid** cell, bool aiming);
-    engine::Armature* playPropEffect(const std::string& name, engine::Vec2 at);
-    void explodeByProp(vimo_Object* piece, bool byKill);
-    float flyStarTo(vimo_Object* piece, engine::Vec2 origin);
     void pruneTrails();
 
     int level = 0;
-    vimo_Object* propTarget = nullptr;
+    std::unique_ptr<vimo_BoardProps> props;
     std::vector<engine::RefPtr<engine::Node>> trailPieces;
     std::vector<engine::RefPtr<engine::Node>> trailEffects;
     float cellSize = 0;
@@ -184,15 +180,12 @@ private:
     int32_t cols = 0;
     int32_t rows = 0;
     engine::Node* background = nullptr;
-    engine::RefPtr<engine::Node> backgroundHolder;  // keeps the background until the mask holds it
     engine::Node* maskNode = nullptr;
     engine::Node* propsBar = nullptr;
     engine::Node* effectFrame = nullptr;
     vimo_StarScene* gameScene = nullptr;
     vimo_RemoveLogic* removeLogic = nullptr;
     vimo_MoveLogic* moveLogic = nullptr;
-    vimo_CreateSkill* selectedProp = nullptr;
-    engine::Node* dragIcon = nullptr;
     // Tutorial exclusions and colour-ball gift picks of the build.
     std::vector<bool> excluded;
     std::vector<int> giftPicks;

@@ -65,7 +65,7 @@ engine::RefPtr<vimo_Object> vimo_Object::create(int row, int col, const std::str
 vimo_Object::~vimo_Object() = default;
 
 const std::string& vimo_Object::getKindKey() const {
-    return kind[0];
+    return kind[OBJ::kKey];
 }
 
 bool vimo_Object::init(int row, int col, const std::string& code, bool allowAction) {
@@ -81,7 +81,7 @@ bool vimo_Object::init(int row, int col, const std::string& code, bool allowActi
         charged = getObjActionType() != ActionType::None;
     }
     // A charge given by the level stays: a second, drawn charge would replace it.
-    if (kind.isYes(15) && allowAction && !charged) drawRandomCharge();
+    if (kind.isYes(OBJ::kMayDrawCharge) && allowAction && !charged) drawRandomCharge();
     playLook("%s_Static", 1);
     setContentSize(armature->getContentSize());
     armature->setScale(kLookScale);
@@ -107,9 +107,10 @@ std::string vimo_Object::drawRandomKey() const {
 
 void vimo_Object::attachLook() {
     auto* pool = vimo_MyArmaturePool::SharedArmaturePool();
-    const std::string& name = kind[22];
+    const std::string& name = kind[OBJ::kArmatureName];
     // A colour ball's look plays its own removing animation and is never shared.
-    vimo_MyArmature* look = kind[2] == kColourBallLook ? nullptr : pool->getMyArmatureByKey(name);
+    vimo_MyArmature* look =
+        kind[OBJ::kAnimationName] == kColourBallLook ? nullptr : pool->getMyArmatureByKey(name);
     if (look) {
         // The last owner's removal listeners must not reach this piece.
         look->setFrameEventListener(nullptr);
@@ -150,7 +151,7 @@ void vimo_Object::drawRandomCharge() {
         running += weight;
         if (running <= r) continue;
         const std::string armatureName =
-            vimo_ActionCsvData::SharedActionData()->GetObjActionByKey(chance.key)[1];
+            vimo_ActionCsvData::SharedActionData()->GetObjActionByKey(chance.key)[ObjAction::kArmatureName];
         if (chance.key == "B") setCharge(ActionType::Zhadan, armatureName);
         if (chance.key == "T") setCharge(ActionType::Jiashi, armatureName);
         return;
@@ -185,7 +186,7 @@ void vimo_Object::applyPendingGift() {
 void vimo_Object::playLook(const std::string& movement, int loop) {
     std::string name = movement;
     const auto at = name.find("%s");
-    if (at != std::string::npos) name.replace(at, 2, kind[2]);
+    if (at != std::string::npos) name.replace(at, 2, kind[OBJ::kAnimationName]);
     armature->play(name, loop);
 }
 
@@ -228,7 +229,7 @@ void vimo_Object::UseAction() {
                 for (int c = getCol() - 1; c <= getCol() + 1; ++c) {
                     if (!map->isInside(r, c)) continue;
                     vimo_Object* p = map->getObj(r, c);
-                    if (!p || p->getIgnoreCheck() || !p->getKind().isYes(14)) continue;
+                    if (!p || p->getIgnoreCheck() || !p->getKind().isYes(OBJ::kHitBySpecials)) continue;
                     p->setScore(kBombChargeScore);
                     if (p->getObjSkillType() == SkillType::Caiqiu && logic)
                         logic->removeHomochromy(this, p);
@@ -304,7 +305,7 @@ void vimo_Object::MoveDownEndAnimation() {
 }
 
 void vimo_Object::PlayRemoving() {
-    if (kind[2] == kColourBallLook) playLook("%s_Removing");
+    if (kind[OBJ::kAnimationName] == kColourBallLook) playLook("%s_Removing");
 }
 
 void vimo_Object::propSelect() {
@@ -323,7 +324,7 @@ void vimo_Object::propUnSelect() {
 }
 
 engine::Color3B vimo_Object::getScoreColor() const {
-    const std::string& text = kind[20];
+    const std::string& text = kind[OBJ::kScoreColour];
     if (text.empty()) return engine::Color3B::white();
     const auto parts = StringUtil::shareStringUtil()->split(text, ";");
     if (parts.size() < 3) return engine::Color3B::white();
@@ -362,20 +363,21 @@ void vimo_Object::RemoveObjAction() {
     engine::RefPtr<vimo_Object> keep(this);
     vimo_RemoveLogic* logic = map->getRemoveLogic();
     if (logic && !logic->UseExplodeObj(this)) return;
-    playSound(kind[19]);
+    playSound(kind[OBJ::kRemovalSound]);
     map->RemoveObj(this);
     UseAction();
 
     if (getIsCompound()) {
         if (map->getObj(getRow(), getCol()) == this) map->setObj(getRow(), getCol(), nullptr);
-        if (kind[17] != "N") placeSuccessor(kind[17], SkillType::Normal);
+        if (kind[OBJ::kMergeResult] != "N") placeSuccessor(kind[OBJ::kMergeResult], SkillType::Normal);
         armature->stop();
         vimo_MyArmaturePool::SharedArmaturePool()->pushChange(armature);
         removeFromParent(true);
         return;
     }
 
-    if (getcaiqiuxiaochu() == 5 && kind[2] != kJellyLook && kind[2] != kColourBallLook) {
+    if (getcaiqiuxiaochu() == 5 && kind[OBJ::kAnimationName] != kJellyLook &&
+        kind[OBJ::kAnimationName] != kColourBallLook) {
         armature->stop();
         armature->stopAllActions();
         setZOrder(kRemovingZ);
@@ -427,8 +429,8 @@ void vimo_Object::finishRemoval() {
     const SkillType skill = getnextSkill();
     const bool ownsCell = map->getObj(getRow(), getCol()) == this;
     if (ownsCell) {
-        if (kind[6] != "N") {
-            placeSuccessor(kind[6], skill);
+        if (kind[OBJ::kFollowUp] != "N") {
+            placeSuccessor(kind[OBJ::kFollowUp], skill);
         } else {
             map->setObj(getRow(), getCol(), nullptr);
             if (skill == SkillType::Caiqiu)

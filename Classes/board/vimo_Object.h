@@ -46,7 +46,9 @@ public:
     void PlayRemoving();
     void propSelect();
     void propUnSelect();
+    // A tutorial step freezes the pieces outside its pair: a frozen piece takes no touch and no swap.
     void setEnabled(bool flag) { setIsEnabeled(flag); }
+    bool isFrozen() const { return !getIsEnabeled(); }
     engine::Color3B getScoreColor() const;
     // Gives the look back to the pool and leaves the board at once (bonus pieces at the end of a level).
     void RemoveGameObj();

@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "level/vimo_LoseFlow.h"
+#include "level/vimo_ScoreMeter.h"
+#include "level/vimo_TargetTracker.h"
+#include "level/vimo_WinFlow.h"
 
 namespace engine {
+class AtlasLabel;
 class ProgressTimer;
 class Sprite;
 namespace ui {
@@ -20,10 +25,12 @@ class vimo_Map;
 class vimo_Object;
 class vimo_LowGrid;
 class vimo_StarScene;
+class vimo_LevelJsonData;
 
 // The level layer: the top panel with its counters, the budget (moves or seconds), the objective and
 // the score, the twice-a-second state check that decides a level, and the hand-over to the win and
-// the loss.
+// the loss. The score meter, the target tracker and the win and lose flows are its parts; the members
+// named after them here pass on to them.
 class vimo_HappyLayer : public engine::Layer {
 public:
     // Budget kinds ("levelTpye" of a level file).
@@ -36,9 +43,9 @@ public:
 
     static constexpr int kTargetPanelTag = 888;
     // Children of a target icon.
-    static constexpr int kIconCountTag = 100;
-    static constexpr int kIconTickTag = 200;
-    static constexpr int kCopyFlightTag = 732;
+    static constexpr int kIconCountTag = vimo_TargetTracker::kIconCountTag;
+    static constexpr int kIconTickTag = vimo_TargetTracker::kIconTickTag;
+    static constexpr int kCopyFlightTag = vimo_TargetTracker::kCopyFlightTag;
     // Action tags the idle test watches: 100 a moving piece, 101 anything that must finish first.
     static constexpr int kMovingTag = 100;
     static constexpr int kBusyTag = 101;
@@ -51,6 +58,10 @@ public:
     static const char* phaseName(Phase p);
 
     static engine::RefPtr<vimo_HappyLayer> create(int level);
+    // A number in the level's digit font.
+    static engine::RefPtr<engine::AtlasLabel> numberLabel(const std::string& text);
+    // Where a node stands in space's coordinates (the board and the level layer may be moved apart).
+    static engine::Vec2 positionIn(engine::Node* space, engine::Node* node);
 
     // ---- wiring (run by the game scene)
     void SetMapLayer(vimo_Map* board);
@@ -80,7 +91,7 @@ public:
     void RemoveGrid(vimo_LowGrid* cell);
     void showScore(vimo_Object* piece);
     void showScore(int points, vimo_Object* piece);
-    void recoverToNormal();
+    void recoverToNormal() { targets_.restoreMetCells(map); }
     // The pause button of the top panel.
     void menuCallback(engine::ui::Widget* sender, int touchType);
     bool isObjectiveMet() const;
@@ -88,53 +99,54 @@ public:
     // ---- end phases
     void Completed();
     void targetComplete();
-    void GameLose();
-    void RemoveExistingSkill();
-    // ---- the loss: what follows it, and the revive (vimo_HappyLayerLose.cpp)
-    enum class AfterLoss { LoseScreen, ReviveOffer, RatePrompt };
-    // What follows a loss, from the revives of this attempt, a ready rewarded video, whether the player
-    // has rated the game, the level and the draw u in [0, 1).
-    static AfterLoss afterLossFor(int reviveCount, bool videoReady, bool haveRated, int level, double u);
-    void chooseAfterLoss();
-    void GameResurrection(engine::Node* sender = nullptr);
-    void addmoves(int n);
-    void addTime1(int n);
-    void refreshGold();
-    // ---- the win: end bonus, clean-up of standing specials, result (vimo_HappyLayerWin.cpp)
+    void GameLose() { lose_.GameLose(); }
+    void RemoveExistingSkill() { win_.RemoveExistingSkill(); }
+    // ---- the loss: what follows it, and the revive (vimo_LoseFlow)
+    using AfterLoss = vimo_LoseFlow::AfterLoss;
+    static AfterLoss afterLossFor(int reviveCount, bool videoReady, bool haveRated, int level, double u) {
+        return vimo_LoseFlow::afterLossFor(reviveCount, videoReady, haveRated, level, u);
+    }
+    void chooseAfterLoss() { lose_.chooseAfterLoss(); }
+    void GameResurrection(engine::Node* sender = nullptr) { lose_.GameResurrection(sender); }
+    void addmoves(int n) { lose_.addmoves(n); }
+    void addTime1(int n) { lose_.addTime1(n); }
+    void refreshGold() { lose_.refreshGold(); }
+    // ---- the win: end bonus, clean-up of standing specials, result (vimo_WinFlow)
     static constexpr int kBonusFlightTag = 100;
     static constexpr int kBonusStarZ = 3000;
     static constexpr int kBonusPoints = 300;
-    void ShowShock();
-    void GameOverAddSkill(engine::Vec2 start, int count, int budgetKind);
-    vimo_Object* createShock();
-    void upConditionNum(engine::Node* node, int index);
-    void GameOverAddSkillMoveEnd(engine::Node* sprite, vimo_Object* piece);
-    void caiqiuremove(vimo_Object* piece);
-    void showLiuxing();
-    void AutoRemoveExistingSkill(float dt);
-    void GameWin();
-    void toWinlayer();
-    void musicShock();
-    int getPendingBonus() const { return pendingBonus; }
-    const std::vector<engine::RefPtr<engine::Node>>& getBonusSprites() const { return bonusSprites; }
+    void ShowShock() { win_.ShowShock(); }
+    void GameOverAddSkill(engine::Vec2 start, int count, int budgetKind) {
+        win_.GameOverAddSkill(start, count, budgetKind);
+    }
+    vimo_Object* createShock() { return win_.createShock(); }
+    void upConditionNum(engine::Node* node, int index) { win_.upConditionNum(node, index); }
+    void GameOverAddSkillMoveEnd(engine::Node* sprite, vimo_Object* piece) {
+        win_.GameOverAddSkillMoveEnd(sprite, piece);
+    }
+    void caiqiuremove(vimo_Object* piece) { win_.caiqiuremove(piece); }
+    void showLiuxing() { win_.showLiuxing(); }
+    void AutoRemoveExistingSkill(float dt) { win_.AutoRemoveExistingSkill(dt); }
+    void GameWin() { win_.GameWin(); }
+    void toWinlayer() { win_.toWinlayer(); }
+    void musicShock() { win_.musicShock(); }
+    int getPendingBonus() const { return win_.getPendingBonus(); }
+    const std::vector<engine::RefPtr<engine::Node>>& getBonusSprites() const {
+        return win_.getBonusSprites();
+    }
 
-    // ---- the score indicator's formulas
-    // barPercent: quotient and factor 100 in single precision, the 0.33/0.333 factors and sums in
-    // double, the result rounded to single.
-    static float barPercentFor(int score, int m1, int m2, int m3);
-    // The star window (1..3) the percentage lies in, bounds inclusive; 0 for none.
-    static int starWindowOf(float barPercent);
-    // Pop delay of a star; fixedPoints selects the second window's other offset.
-    static float popDelayFor(int window, float barPercent, bool fixedPoints);
+    // ---- the score indicator's formulas (vimo_ScoreMeter)
+    static float barPercentFor(int score, int m1, int m2, int m3) {
+        return vimo_ScoreMeter::barPercentFor(score, m1, m2, m3);
+    }
+    static int starWindowOf(float barPercent) { return vimo_ScoreMeter::starWindowOf(barPercent); }
+    static float popDelayFor(int window, float barPercent, bool fixedPoints) {
+        return vimo_ScoreMeter::popDelayFor(window, barPercent, fixedPoints);
+    }
 
     // ---- read-outs (dump, tests)
-    struct TargetCount {
-        std::string key;
-        int required = 0;
-        int launched = 0;
-        int arrived = 0;
-    };
-    std::vector<TargetCount> targetCounts() const;
+    using TargetCount = vimo_TargetTracker::TargetCount;
+    std::vector<TargetCount> targetCounts() const { return targets_.counts(); }
     // A short message over the middle of the board (vimo_Banner); it changes nothing of the play.
     void showBanner(const std::string& text);
     static constexpr int kBannerZ = 100003;
@@ -144,66 +156,53 @@ public:
     int getLevelCondition() const { return levelCondition; }
     int getTargetType() const { return targetType; }
     int getTargetScore() const { return targetScore; }
-    int getScore() const { return score; }
-    int getStars() const { return stars; }
+    int getScore() const { return meter_.score(); }
+    int getStars() const { return meter_.stars(); }
     int getMovesLeft() const { return movesLeft; }
     int getSecondsLeft() const { return secondsLeft; }
     bool isOutOfBudget() const { return outOfBudget; }
     bool isFirstMoveMade() const { return firstMoveMade != 0; }
-    float getBarPercent() const { return barPercent_; }
+    float getBarPercent() const { return meter_.barPercent(); }
     vimo_Map* getMap() const { return map; }
+    vimo_StarScene* getGameScene() const { return gameScene; }
     engine::ui::Widget* getTopPanel() const { return topPanel; }
     engine::ui::TouchGroup* getUiLayer() const { return uiLayer; }
     engine::ui::TextAtlas* getBudgetLabel() const { return budgetLabel; }
     engine::Vec2 getBudgetLabelPosition() const { return {budgetLabelPosition[0], budgetLabelPosition[1]}; }
-    const std::vector<vimo_Object*>& getPieceTargetIcons() const { return pieceTargetIcons; }
-    const std::vector<vimo_LowGrid*>& getCellTargetIcons() const { return cellTargetIcons; }
-    engine::Node* getTargetBox() const { return targetBox; }
-    engine::ProgressTimer* getScoreBar() const { return scoreBar; }
-    const std::array<engine::Sprite*, 3>& getLitStars() const { return litStars; }
-    bool isStarLit(int index) const { return index >= 0 && index < 3 && starLit_[index]; }
+    const std::vector<vimo_Object*>& getPieceTargetIcons() const { return targets_.pieceIcons(); }
+    const std::vector<vimo_LowGrid*>& getCellTargetIcons() const { return targets_.cellIcons(); }
+    engine::Node* getTargetBox() const { return targets_.box(); }
+    engine::ProgressTimer* getScoreBar() const { return meter_.bar(); }
+    const std::array<engine::Sprite*, 3>& getLitStars() const { return meter_.litStars(); }
+    bool isStarLit(int index) const { return meter_.isStarLit(index); }
 
 protected:
     vimo_HappyLayer() = default;
     bool init(int level);
 
 private:
+    // The win and the lose flows are this layer's own end phases, kept in files of their own: they
+    // change its budget, its phase and its timers through the members below.
+    friend class vimo_WinFlow;
+    friend class vimo_LoseFlow;
+
+    void readObjective(const vimo_LevelJsonData& data);
     void showBudget();
     void setBudgetText(int value);
     void pulseBudgetLabel();
+    // The budget left goes into the end bonus.
+    void spendBudget();
+    void setPhase(Phase phase) { phase_ = phase; }
+    void scheduleStateCheck();
+    void scheduleClock();
+    void unscheduleDriver();
+    // Stops the level at its end: the board's cells and overlays handed to the pool, this layer, the
+    // game scene and the swap mode paused.
+    void freezeLevel();
     void applyPoints(int points, vimo_Object* piece, bool fixedPoints);
     void floatScoreLabel(int points, vimo_Object* piece);
-    void lightStarsFor(float percent, bool fixedPoints);
-    void popStar(int index, float delay);
-    void showStar(int index);
-    void buildPieceIcons();
-    void buildCellIcons();
-    void placeIcons();
-    void giveTargetAreaToTutorial();
-    engine::Vec2 iconTarget(engine::Node* icon) const;
-    void flyCopy(engine::Node* copy, engine::Vec2 from, engine::Node* icon, float extra);
-    void copyLanded(engine::Node* icon);
-    void unscheduleDriver();
-    // The loss's helpers (vimo_HappyLayerLose.cpp).
-    void openLoseScreen();
-    void openReviveOffer();
-    void openRatePrompt();
-    void resumeAfterRevive();
-    // The win's helpers (vimo_HappyLayerWin.cpp).
-    void collectBonusCandidates(bool forColourBall);
-    bool setOffFirstSpecial();
-    bool boardHoldsSpecial() const;
-    void freezeLevel();
-    void storeResult();
-    void openWinScreen();
 
     // Fields in the order the level layer keeps them.
-    std::vector<engine::RefPtr<engine::Node>> bonusSprites;
-    std::vector<engine::RefPtr<engine::Node>> bonusStreaks;
-    int pendingBonus = 0;
-    std::vector<vimo_Object*> bonusCandidates;
-    int bonusLevelType = 0;
-    int bonusCount = 0;
     int secondsLeft = 0;
     int movesLeft = 0;
     engine::ui::Widget* topPanel = nullptr;
@@ -214,30 +213,19 @@ private:
     bool boardHasNoMove = false;
     int cols = 0, rows = 0;
     int firstMoveMade = 0;
-    engine::Node* targetBox = nullptr;
     int level = 0;
     int levelType = 0, levelCondition = 0, targetType = 0, targetScore = 0;
     engine::ui::TextAtlas* levelLabel = nullptr;
     engine::ui::TextAtlas* budgetLabel = nullptr;
-    engine::ui::TextAtlas* targetScoreLabel = nullptr;
-    engine::ui::TextAtlas* scoreLabel = nullptr;
-    engine::ProgressTimer* scoreBar = nullptr;
-    std::vector<vimo_Object*> pieceTargetIcons;
-    std::vector<vimo_LowGrid*> cellTargetIcons;
-    std::array<engine::Sprite*, 3> starMarks{};
-    std::array<engine::Sprite*, 3> litStars{};
-    int score = 0;
-    int stars = 0;
     engine::Sprite* targetPanel = nullptr;
-    bool loseWaitDone = false;
     engine::ui::TouchGroup* uiLayer = nullptr;
-    engine::Vec2 goalPosition, singleTargetPlace;
-    std::array<engine::Vec2, 4> targetPlaces{};
+    engine::Vec2 goalPosition;
     float panelOffset[2] = {0, 0};
     float budgetLabelPosition[2] = {0, 0};
-
-    int m1_ = 0, m2_ = 0, m3_ = 0;  // the level's three star scores
-    float barPercent_ = 0;
-    std::array<bool, 3> starLit_{};
     Phase phase_ = Phase::Intro;
+
+    vimo_ScoreMeter meter_;
+    vimo_TargetTracker targets_;
+    vimo_WinFlow win_{*this};
+    vimo_LoseFlow lose_{*this};
 };

@@ -16,15 +16,6 @@
 
 namespace {
 
-// Piece-kind column: "N" never falls and blocks its column.
-constexpr int kFalls = 5;
-// Cell-kind columns.
-constexpr int kHole = 2;
-constexpr int kCellPassable = 3;
-// Overlay-kind columns.
-constexpr int kOverlayPassable = 3;
-constexpr int kOverlayCatches = 4;
-
 constexpr int kMoveTag = vimo_RemoveLogic::kMoveTag;
 constexpr int kDefaultSpeed = 8;
 constexpr float kLandingDelay = 0.001f;
@@ -63,16 +54,16 @@ float vimo_MoveLogic::fallDuration(float startY, float targetY) const {
 
 bool vimo_MoveLogic::isNullGrid(int row, int col) const {
     vimo_LowGrid* cell = map->getGrid(row, col);
-    return cell && cell->getKind().isYes(kHole);
+    return cell && cell->getKind().isYes(Grid::kHole);
 }
 
 bool vimo_MoveLogic::isCanMoveDown(int row, int col) const {
     vimo_LowGrid* cell = map->getGrid(row, col);
-    if (cell && cell->getKind()[kCellPassable] == "N") return false;
+    if (cell && cell->getKind()[Grid::kPassable] == "N") return false;
     vimo_Object* piece = map->getObj(row, col);
-    if (piece && piece->getKind()[kFalls] == "N") return false;
+    if (piece && piece->getKind()[OBJ::kFalls] == "N") return false;
     vimo_Append* overlay = map->getAppend(row, col);
-    return !(overlay && overlay->getKind()[kOverlayPassable] == "N");
+    return !(overlay && overlay->getKind()[Subjoin::kPassable] == "N");
 }
 
 bool vimo_MoveLogic::isVacancy(int row, int col) const {
@@ -81,8 +72,8 @@ bool vimo_MoveLogic::isVacancy(int row, int col) const {
 
 bool vimo_MoveLogic::hasCatchingOverlay(int row, int col) const {
     vimo_Append* overlay = map->getAppend(row, col);
-    return overlay && !overlay->getKind().isYes(kOverlayPassable) &&
-           overlay->getKind().isYes(kOverlayCatches);
+    return overlay && !overlay->getKind().isYes(Subjoin::kPassable) &&
+           overlay->getKind().isYes(Subjoin::kCatches);
 }
 
 bool vimo_MoveLogic::isStandingStill(vimo_Object* piece) const {
@@ -272,18 +263,19 @@ void vimo_MoveLogic::checkNearby() {
         bool done = false;
         for (int row = rows - 1; row >= 0 && !done; --row) {
             vimo_Append* startOverlay = map->getAppend(row, col);
-            const bool holdingOverlay = startOverlay && !startOverlay->getKind().isYes(kOverlayPassable);
+            const bool holdingOverlay = startOverlay && !startOverlay->getKind().isYes(Subjoin::kPassable);
             if (!isVacancy(row, col) && !holdingOverlay) continue;
             for (int r = row; r >= 0; --r) {
                 vimo_Object* p = map->getObj(r, col);
                 vimo_Append* overlay = map->getAppend(r, col);
-                const bool overlayLets = !overlay || overlay->getKind().isYes(kOverlayPassable);
-                if (p && p->getKind().isYes(kFalls) && overlayLets) {
+                const bool overlayLets = !overlay || overlay->getKind().isYes(Subjoin::kPassable);
+                if (p && p->getKind().isYes(OBJ::kFalls) && overlayLets) {
                     done = true;  // fed from above
                     break;
                 }
                 const bool barrier = isNullGrid(r, col) || !overlayLets ||
-                                     (p && !p->getKind().isYes(kFalls)) || (!p && !isCanMoveDown(r, col));
+                                     (p && !p->getKind().isYes(OBJ::kFalls)) ||
+                                     (!p && !isCanMoveDown(r, col));
                 if (barrier) {
                     if (r < row) {
                         fillVacanciesByNearby(r + 1, col);
@@ -300,9 +292,10 @@ void vimo_MoveLogic::fillVacanciesByNearby(int r0, int col) {
     auto qualifies = [&](int r, int c) {
         if (c < 0 || c >= cols || r < 0) return false;
         vimo_Object* p = map->getObj(r, c);
-        if (!p || !isStandingStill(p) || p->getIsRemoveing() || !p->getKind().isYes(kFalls)) return false;
+        if (!p || !isStandingStill(p) || p->getIsRemoveing() || !p->getKind().isYes(OBJ::kFalls))
+            return false;
         vimo_Append* overlay = map->getAppend(r, c);
-        return !(overlay && overlay->getKind()[kOverlayPassable] == "N");
+        return !(overlay && overlay->getKind()[Subjoin::kPassable] == "N");
     };
     int found = -1;
     for (int r = r0; r < rows && found < 0; ++r)

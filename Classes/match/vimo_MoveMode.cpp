@@ -10,20 +10,12 @@
 #include "board/vimo_Object.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "level/vimo_HappyLayer.h"
-#include "level/vimo_StarScene.h"
 #include "match/vimo_MoveSearch.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 namespace {
-
-// Piece-kind columns read by the swap mode.
-constexpr int kMayBecomeSpecial = 12;
-constexpr int kRunsMakeSpecials = 13;
-constexpr int kRunRule = 16;
-constexpr int kMergeResult = 17;
 
 using Chain = std::vector<vimo_Object*>;
 
@@ -46,10 +38,33 @@ bool objectiveReached() {
 // play. The moves or seconds left from here on belong to the end bonus: a swap taken in that wait would
 // spend one of them on nothing, so the board takes none.
 bool objectiveMetAwaitingEnd(const vimo_Map* map) {
-    vimo_StarScene* scene = map ? map->getGameScene() : nullptr;
-    vimo_HappyLayer* layer = scene ? scene->getHappyLayer() : nullptr;
-    return layer && layer->isObjectiveMet();
+    return map && map->isObjectiveMet();
 }
+
+using Blast = vimo_MoveMode::Blast;
+using Partner = vimo_MoveMode::Partner;
+
+// What two specials swapped together do, by the pair (the swiped piece first). The blasts start from the
+// swiped piece's new cell, in this order; a pair not listed (a row-and-column special with anything)
+// does nothing.
+const vimo_MoveMode::PairEffect kPairEffects[] = {
+    {SkillType::H, SkillType::H, Partner::Plain, {Blast::Cross, Blast::None}},
+    {SkillType::H, SkillType::V, Partner::Plain, {Blast::Cross, Blast::None}},
+    {SkillType::V, SkillType::H, Partner::Plain, {Blast::Cross, Blast::None}},
+    {SkillType::V, SkillType::V, Partner::Plain, {Blast::Cross, Blast::None}},
+    {SkillType::H, SkillType::Bomb, Partner::Stays, {Blast::ThreeRows, Blast::None}},
+    {SkillType::V, SkillType::Bomb, Partner::Stays, {Blast::ThreeColumns, Blast::None}},
+    {SkillType::H, SkillType::X, Partner::Marked, {Blast::Diagonals, Blast::Row}},
+    {SkillType::V, SkillType::X, Partner::Marked, {Blast::Diagonals, Blast::Column}},
+    {SkillType::Bomb, SkillType::H, Partner::Plain, {Blast::ThreeRows, Blast::None}},
+    {SkillType::Bomb, SkillType::V, Partner::Plain, {Blast::ThreeColumns, Blast::None}},
+    {SkillType::Bomb, SkillType::Bomb, Partner::Plain, {Blast::BigBomb, Blast::None}},
+    {SkillType::Bomb, SkillType::X, Partner::Marked, {Blast::Diagonals, Blast::None}},
+    {SkillType::X, SkillType::H, Partner::Marked, {Blast::Diagonals, Blast::Row}},
+    {SkillType::X, SkillType::V, Partner::Marked, {Blast::Diagonals, Blast::Column}},
+    {SkillType::X, SkillType::Bomb, Partner::Marked, {Blast::BigBomb, Blast::None}},
+    {SkillType::X, SkillType::X, Partner::Marked, {Blast::Cross, Blast::Diagonals}},
+};
 
 }  // namespace
 
@@ -148,7 +163,7 @@ bool vimo_MoveMode::TouchBegan(const engine::Touch& touch) {
     if (!canTouch) return false;
     firstObj = ObjOfPoint(map->convertToNodeSpace(touch.location));
     isTouching = true;
-    return !(firstObj && !firstObj->getIsEnabeled());
+    return !(firstObj && firstObj->isFrozen());
 }
 
 void vimo_MoveMode::TouchMoved(const engine::Touch& touch) {
@@ -203,8 +218,7 @@ void vimo_MoveMode::slideBack(vimo_Object* piece, engine::Vec2 out, engine::Vec2
 void vimo_MoveMode::swapObj() {
     isAnimating = true;
     canTouch = false;
-    if (!firstObj || !secondObj || !isCanMove(firstObj) || !isCanMove(secondObj)) return;
-    if (!firstObj->getIsEnabeled() || !secondObj->getIsEnabeled()) return;
+    if (!canExchange(firstObj, secondObj)) return;
     closeTipsTimer();
     startTipsTimer();
 
@@ -242,6 +256,10 @@ void vimo_MoveMode::swapObj() {
     isTouching = false;
 }
 
+bool vimo_MoveMode::canExchange(vimo_Object* a, vimo_Object* b) const {
+    return a && b && isCanMove(a) && isCanMove(b) && !a->isFrozen() && !b->isFrozen();
+}
+
 bool vimo_MoveMode::isCombination(vimo_Object* a, vimo_Object* b) const {
     if (a->getObjSkillType() != SkillType::Normal && b->getObjSkillType() != SkillType::Normal) return true;
     if (a->getObjSkillType() == SkillType::Caiqiu) return isCanRemove(b);
@@ -251,8 +269,7 @@ bool vimo_MoveMode::isCombination(vimo_Object* a, vimo_Object* b) const {
 
 vimo_MoveMode::SwapTrial vimo_MoveMode::trySwap(vimo_Object* a, vimo_Object* b, Chain* runPieces) {
     SwapTrial trial;
-    if (!a || !b || !isCanMove(a) || !isCanMove(b)) return trial;
-    if (!a->getIsEnabeled() || !b->getIsEnabeled()) return trial;
+    if (!canExchange(a, b)) return trial;
     exchangeInMatrix(a, b);
     if (isCombination(a, b)) {
         trial.accepted = trial.combination = true;
@@ -291,6 +308,12 @@ bool vimo_MoveMode::swapSkill(vimo_Object* a, vimo_Object* b) {
     return true;
 }
 
+const vimo_MoveMode::PairEffect* vimo_MoveMode::pairEffectOf(SkillType swiped, SkillType other) {
+    for (const PairEffect& effect : kPairEffects)
+        if (effect.swiped == swiped && effect.other == other) return &effect;
+    return nullptr;
+}
+
 void vimo_MoveMode::swapSkillEnd(vimo_Object* a, vimo_Object* b) {
     if (!a || !b) return;
     // A piece taken off the board in the meantime (a prop, the end of the level) sets off nothing.
@@ -305,87 +328,53 @@ void vimo_MoveMode::swapSkillEnd(vimo_Object* a, vimo_Object* b) {
     const SkillType sb = b->getObjSkillType();
     // Two specials swapped together go off harder than either alone.
     vimo_Juice::fire(map, (a->getPosition() + b->getPosition()) * 0.5f, vimo_Juice::kCombination);
-    auto bToNormal = [&](bool marked) {
-        b->setObjSkillType(SkillType::Normal);
-        if (marked) b->setIsNeedRemove(true);
-    };
-    auto rowsAround = [&] {
-        if (isInside(R - 1, C)) ExplodeObjH(R - 1, C);
-        if (isInside(R + 1, C)) ExplodeObjH(R + 1, C);
-        ExplodeObjH(R, C);
-    };
-    auto colsAround = [&] {
-        if (isInside(R, C - 1)) ExplodeObjV(R, C - 1);
-        if (isInside(R, C + 1)) ExplodeObjV(R, C + 1);
-        ExplodeObjV(R, C);
-    };
-
-    if (sa == SkillType::Caiqiu) {
-        if (sb == SkillType::Caiqiu)
+    if (sa == SkillType::Caiqiu || sb == SkillType::Caiqiu) {
+        // A colour ball clears the colour of the piece it was swapped with; two balls clear the board.
+        if (sa == SkillType::Caiqiu && sb == SkillType::Caiqiu)
             removeALL(b, a);
-        else
+        else if (sa == SkillType::Caiqiu)
             removeHomochromy(b, a);
+        else
+            removeHomochromy(a, b);
         return;
     }
-    if (sb == SkillType::Caiqiu) {
-        removeHomochromy(a, b);
-        return;
+    const PairEffect* effect = pairEffectOf(sa, sb);
+    if (!effect) return;
+    if (effect->partner != Partner::Stays) {
+        b->setObjSkillType(SkillType::Normal);
+        if (effect->partner == Partner::Marked) b->setIsNeedRemove(true);
     }
-    if (sa == SkillType::HV || sb == SkillType::HV) return;
+    for (Blast blast : effect->blasts) fireBlast(blast, R, C);
+}
 
-    switch (sa) {
-        case SkillType::H:
-        case SkillType::V:
-            if (sb == SkillType::H || sb == SkillType::V) {
-                bToNormal(false);
-                ExplodeObjHV(R, C);
-            } else if (sb == SkillType::Bomb) {
-                if (sa == SkillType::H)
-                    rowsAround();
-                else
-                    colsAround();
-            } else if (sb == SkillType::X) {
-                bToNormal(true);
-                ExplodeObjX(R, C);
-                if (sa == SkillType::H)
-                    ExplodeObjH(R, C);
-                else
-                    ExplodeObjV(R, C);
-            }
+void vimo_MoveMode::fireBlast(Blast blast, int R, int C) {
+    switch (blast) {
+        case Blast::None:
             break;
-        case SkillType::Bomb:
-            if (sb == SkillType::H) {
-                bToNormal(false);
-                rowsAround();
-            } else if (sb == SkillType::V) {
-                bToNormal(false);
-                colsAround();
-            } else if (sb == SkillType::Bomb) {
-                bToNormal(false);
-                ExplodeObjBOMB(R, C, 2);
-            } else if (sb == SkillType::X) {
-                bToNormal(true);
-                ExplodeObjX(R, C);
-            }
+        case Blast::Row:
+            ExplodeObjH(R, C);
             break;
-        case SkillType::X:
-            if (sb == SkillType::H || sb == SkillType::V) {
-                bToNormal(true);
-                ExplodeObjX(R, C);
-                if (sb == SkillType::H)
-                    ExplodeObjH(R, C);
-                else
-                    ExplodeObjV(R, C);
-            } else if (sb == SkillType::Bomb) {
-                bToNormal(true);
-                ExplodeObjBOMB(R, C, 2);
-            } else if (sb == SkillType::X) {
-                bToNormal(true);
-                ExplodeObjHV(R, C);
-                ExplodeObjX(R, C);
-            }
+        case Blast::Column:
+            ExplodeObjV(R, C);
             break;
-        default:
+        case Blast::Cross:
+            ExplodeObjHV(R, C);
+            break;
+        case Blast::Diagonals:
+            ExplodeObjX(R, C);
+            break;
+        case Blast::ThreeRows:
+            if (isInside(R - 1, C)) ExplodeObjH(R - 1, C);
+            if (isInside(R + 1, C)) ExplodeObjH(R + 1, C);
+            ExplodeObjH(R, C);
+            break;
+        case Blast::ThreeColumns:
+            if (isInside(R, C - 1)) ExplodeObjV(R, C - 1);
+            if (isInside(R, C + 1)) ExplodeObjV(R, C + 1);
+            ExplodeObjV(R, C);
+            break;
+        case Blast::BigBomb:
+            ExplodeObjBOMB(R, C, 2);
             break;
     }
 }
@@ -438,7 +427,7 @@ void vimo_MoveMode::CheckAndRemoveChain() {
             vimo_TutorialManager::getInstance()->setIsTimeToTutorial(false);
             playSound("elimate");
 
-            const bool plainRun = p->getKind()[kRunRule] == "1";
+            const bool plainRun = p->getKind()[OBJ::kRunRule] == "1";
             // The group and its points are fixed before the special is made: the anchor's removal starts
             // inside CreateSkill and reports its points at once, so they must already be the group's.
             Chain group = best;
@@ -452,7 +441,7 @@ void vimo_MoveMode::CheckAndRemoveChain() {
                 for (vimo_Object* q : group)
                     if (!q->getIgnoreCheck()) q->setScore(runScore(static_cast<int>(group.size())));
             }
-            if (p->getKind().isYes(kRunsMakeSpecials)) CreateSkill(best, h, v);
+            if (p->getKind().isYes(OBJ::kRunsMakeSpecials)) CreateSkill(best, h, v);
             if (!plainRun) {
                 DisposeFunction(p, best);
                 merged = true;  // the remaining cells wait for the next scan
@@ -501,7 +490,7 @@ void vimo_MoveMode::CreateSkill(const std::vector<vimo_Object*>& best, const std
     vimo_Object* anchor = nullptr;
     for (vimo_Object* q : b)
         if ((q == firstObj || q == secondObj) && !q->getIgnoreCheck() &&
-            q->getKind().isYes(kMayBecomeSpecial))
+            q->getKind().isYes(OBJ::kMayBecomeSpecial))
             anchor = q;
     if (!anchor) anchor = b.front();
     b.back()->setScore(runScore(static_cast<int>(b.size())));
@@ -521,10 +510,10 @@ void vimo_MoveMode::DisposeFunction(vimo_Object* p, const std::vector<vimo_Objec
         getColAndRowChain(e, g, cross);
         if (g.size() > x.size()) x = g;
     }
-    if (p->getKind()[kRunRule] != "2") return;
+    if (p->getKind()[OBJ::kRunRule] != "2") return;
 
-    const bool plainRemoval =
-        std::any_of(x.begin(), x.end(), [](vimo_Object* q) { return q->getKind()[kMergeResult] == "B"; });
+    const bool plainRemoval = std::any_of(
+        x.begin(), x.end(), [](vimo_Object* q) { return q->getKind()[OBJ::kMergeResult] == "B"; });
     if (plainRemoval) {
         int n = 1;
         for (vimo_Object* q : x)
@@ -629,8 +618,7 @@ void vimo_MoveMode::UpStalemate(engine::Node* node) {
         return;
     }
     ++reshuffleCount;
-    if (vimo_StarScene* scene = map ? map->getGameScene() : nullptr)
-        if (vimo_HappyLayer* layer = scene->getHappyLayer()) layer->showBanner("No moves: shuffling");
+    if (map) map->showBanner("No moves: shuffling");
     runAction(engine::Sequence::create({engine::DelayTime::create(kDealDelay),
                                         engine::CallFunc::create([this] { StalemateMove(); })})
                   .get());
@@ -702,7 +690,7 @@ void vimo_MoveMode::StalemateMove() {
 }
 
 void vimo_MoveMode::reportNoMovePossible() {
-    if (vimo_StarScene* scene = map->getGameScene()) scene->noMovePossible();
+    map->noMovePossible();
 }
 
 void vimo_MoveMode::StalemateMoveEnd() {

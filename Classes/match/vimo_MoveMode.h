@@ -40,6 +40,22 @@ public:
     // The combination of two specials (or a colour ball and a removable piece), 0.2 s after the swap.
     void swapSkillEnd(vimo_Object* a, vimo_Object* b);
 
+    // ---- what two specials swapped together do
+    // One blast from the swiped piece's cell: its row, its column, both, its diagonals, the three rows or
+    // the three columns through it and its neighbours, or the 5 x 5 bomb.
+    enum class Blast { None, Row, Column, Cross, Diagonals, ThreeRows, ThreeColumns, BigBomb };
+    // What becomes of the other piece's special before the blasts: it stays, it becomes plain, or it
+    // becomes plain and is marked for removal.
+    enum class Partner { Stays, Plain, Marked };
+    struct PairEffect {
+        SkillType swiped;
+        SkillType other;
+        Partner partner;
+        Blast blasts[2];
+    };
+    // The effect of that pair, or null when the pair does nothing.
+    static const PairEffect* pairEffectOf(SkillType swiped, SkillType other);
+
     // ---- runs and specials
     // Appends a vertical run through p of at least 3 and the first horizontal run of at least 3 that
     // crosses it; `cross` becomes the shared piece.
@@ -97,10 +113,13 @@ protected:
     void growBack();
     void slideBack(vimo_Object* piece, engine::Vec2 out, engine::Vec2 home);
     void exchangeInMatrix(vimo_Object* a, vimo_Object* b);
+    // Both pieces are there, may be swapped where they stand, and no tutorial step froze either.
+    bool canExchange(vimo_Object* a, vimo_Object* b) const;
     void tellTutorialIdle(bool idle);
     // Tells the level that no arrangement of the board allows a move (it ends the level as lost).
     void reportNoMovePossible();
     void continueTutorialIfWaiting();
+    void fireBlast(Blast blast, int R, int C);
 
     bool canTouch = false;
     bool isAnimating = true;

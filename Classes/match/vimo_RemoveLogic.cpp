@@ -20,24 +20,6 @@
 
 namespace {
 
-// Piece-kind columns the removal core reads.
-constexpr int kColour = 1;
-constexpr int kAnimationName = 2;
-constexpr int kRemovable = 3;
-constexpr int kTouchable = 4;
-constexpr int kBrokenByNeighbour = 8;
-constexpr int kStrikesNeighbours = 9;
-constexpr int kStrikesWhenKilled = 10;
-constexpr int kStrikesGround = 11;
-constexpr int kHitBySpecials = 14;
-// Overlay-kind columns.
-constexpr int kOverlaySwappable = 2;
-constexpr int kOverlayStruck = 5;
-constexpr int kOverlayReleases = 7;
-// Cell-kind columns.
-constexpr int kCellClearable = 4;
-constexpr int kCellClearedBy = 7;
-
 constexpr int kColourBeamMark = 5;
 constexpr float kBeamSpeed = 400.0f;
 constexpr float kTrailSeconds = 0.6f;
@@ -82,7 +64,8 @@ void vimo_RemoveLogic::getRowChain(vimo_Object* p, std::vector<vimo_Object*>& li
     // Only the start piece's own removability and ignore flag count; neighbours only need its colour.
     const bool canStart = !p->getIgnoreCheck() && isCanRemove(p);
     auto extends = [&](vimo_Object* q) {
-        return q && canStart && q->getKind()[kColour] == p->getKind()[kColour] && !q->getIsRemoveing();
+        return q && canStart && q->getKind()[OBJ::kColour] == p->getKind()[OBJ::kColour] &&
+               !q->getIsRemoveing();
     };
     for (int r = p->getRow() - 1; r >= 0 && extends(pieceAt(r, p->getCol())); --r)
         list.push_back(pieceAt(r, p->getCol()));
@@ -95,7 +78,8 @@ void vimo_RemoveLogic::getColChain(vimo_Object* p, std::vector<vimo_Object*>& li
     list.push_back(p);
     const bool canStart = !p->getIgnoreCheck() && isCanRemove(p);
     auto extends = [&](vimo_Object* q) {
-        return q && canStart && q->getKind()[kColour] == p->getKind()[kColour] && !q->getIsRemoveing();
+        return q && canStart && q->getKind()[OBJ::kColour] == p->getKind()[OBJ::kColour] &&
+               !q->getIsRemoveing();
     };
     for (int c = p->getCol() - 1; c >= 0 && extends(pieceAt(p->getRow(), c)); --c)
         list.push_back(pieceAt(p->getRow(), c));
@@ -114,7 +98,7 @@ vimo_Object* vimo_RemoveLogic::ObjOfPoint(engine::Vec2 point) const {
             const engine::Vec2 pos = p->getPosition();
             const engine::Rect box(pos.x - size.width * 0.5f, pos.y - size.height * 0.5f, size.width,
                                    size.height);
-            if (box.contains(point) && p->getKind().isYes(kTouchable)) return p;
+            if (box.contains(point) && p->getKind().isYes(OBJ::kTouchable)) return p;
         }
     }
     return nullptr;
@@ -124,13 +108,13 @@ bool vimo_RemoveLogic::isCanMove(vimo_Object* piece) const {
     if (!piece) return true;
     if (map && isInside(piece->getRow(), piece->getCol())) {
         vimo_Append* overlay = map->getAppend(piece->getRow(), piece->getCol());
-        if (overlay && !overlay->getKind().isYes(kOverlaySwappable)) return false;
+        if (overlay && !overlay->getKind().isYes(Subjoin::kSwappable)) return false;
     }
-    return piece->getKind().isYes(kTouchable);
+    return piece->getKind().isYes(OBJ::kTouchable);
 }
 
 bool vimo_RemoveLogic::isCanRemove(vimo_Object* piece) const {
-    return piece && piece->getKind().isYes(kRemovable);
+    return piece && piece->getKind().isYes(OBJ::kRemovable);
 }
 
 // ---------------------------------------------------------------- removal core
@@ -142,9 +126,10 @@ void vimo_RemoveLogic::CheckObj(vimo_Object* piece, SkillType skill) {
 bool vimo_RemoveLogic::UseExplodeObj(vimo_Object* piece) {
     if (!piece) return false;
     const OBJ& kind = piece->getKind();
-    if (kind.isYes(kStrikesNeighbours) && (!piece->getIsRemoveByKill() || kind.isYes(kStrikesWhenKilled)))
+    if (kind.isYes(OBJ::kStrikesNeighbours) &&
+        (!piece->getIsRemoveByKill() || kind.isYes(OBJ::kStrikesWhenKilled)))
         EffectNObj(piece);
-    if (kind.isYes(kStrikesGround) && !EffectGrid(piece)) {
+    if (kind.isYes(OBJ::kStrikesGround) && !EffectGrid(piece)) {
         // The overlay kept its piece: it stays in its cell, matchable again once the overlay is gone.
         piece->setIsNeedRemove(false);
         piece->setIsRemoveing(false);
@@ -166,8 +151,8 @@ void vimo_RemoveLogic::EffectNObj(vimo_Object* piece) {
 }
 
 void vimo_RemoveLogic::DisposeByEffectNObj(vimo_Object* neighbour) {
-    if (!neighbour || neighbour->getKind()[kBrokenByNeighbour] != "2") return;
-    playSound(neighbour->getKind()[kAnimationName]);
+    if (!neighbour || neighbour->getKind()[OBJ::kBrokenByNeighbour] != "2") return;
+    playSound(neighbour->getKind()[OBJ::kAnimationName]);
     neighbour->RemoveObj(SkillType::Normal);
 }
 
@@ -176,14 +161,14 @@ bool vimo_RemoveLogic::EffectGrid(vimo_Object* piece) {
     const int c = piece->getCol();
     if (!map || !isInside(r, c)) return true;
     vimo_Append* overlay = map->getAppend(r, c);
-    if (overlay && overlay->getKind().isYes(kOverlayStruck)) {
+    if (overlay && overlay->getKind().isYes(Subjoin::kStruck)) {
         // A second strike in the same removal wave must not replace the overlay twice.
         if (!overlay->getIsRemoveing()) overlay->RemoveAppend();
-        return overlay->getKind().isYes(kOverlayReleases);
+        return overlay->getKind().isYes(Subjoin::kReleases);
     }
     vimo_LowGrid* cell = map->getGrid(r, c);
-    if (cell && cell->getKind().isYes(kCellClearable) && !cell->getIsRemoveing()) {
-        const std::string& by = cell->getKind()[kCellClearedBy];
+    if (cell && cell->getKind().isYes(Grid::kClearable) && !cell->getIsRemoveing()) {
+        const std::string& by = cell->getKind()[Grid::kClearedBy];
         if (by == "ALL" || by == piece->getKindKey()) cell->RemoveLowGrid();
     }
     return true;
@@ -192,7 +177,7 @@ bool vimo_RemoveLogic::EffectGrid(vimo_Object* piece) {
 void vimo_RemoveLogic::CheckSkill(vimo_Object* piece, SkillType hit) {
     if (!piece || piece->getIgnoreCheck()) return;
     if (piece->getObjSkillType() == SkillType::Normal) {
-        if (piece->getKind().isYes(kHitBySpecials)) {
+        if (piece->getKind().isYes(OBJ::kHitBySpecials)) {
             piece->setIsRemoveByKill(true);
             piece->setIsNeedRemove(true);
         }
@@ -304,7 +289,7 @@ void vimo_RemoveLogic::removeCallback(vimo_Object* piece) {
     }
     engine::RefPtr<engine::Sprite> holder = engine::Sprite::create();
     const ObjAction trail = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey("LIUXING");
-    engine::RefPtr<engine::Armature> arm = engine::Armature::create(trail[1]);
+    engine::RefPtr<engine::Armature> arm = engine::Armature::create(trail[ObjAction::kArmatureName]);
     arm->play("vimo_liuxing_remove", 0);
     holder->addChild(arm.get());
     holder->setPosition(0, 0);
@@ -340,7 +325,7 @@ void vimo_RemoveLogic::qklReachCallBack(engine::Node* node) {
 
 bool vimo_RemoveLogic::isStruck(vimo_Object* piece) const {
     return piece && !piece->getIsNeedRemove() && !piece->getIgnoreCheck() &&
-           piece->getKind().isYes(kHitBySpecials);
+           piece->getKind().isYes(OBJ::kHitBySpecials);
 }
 
 void vimo_RemoveLogic::strikeLinePiece(vimo_Object* origin, vimo_Object* q, int32_t score) {
@@ -362,42 +347,55 @@ void vimo_RemoveLogic::turnAcross(vimo_Object* q, SkillType was) {
         q->setObjSkillType(SkillType::H);
 }
 
-void vimo_RemoveLogic::ExplodeObjH(int row, int col) {
-    playSound("skillH");
-    playExplodeEffect(row, col, "vimo_Light_skill_H");
+// A beam from the special at (row, col): its sound and look, the special itself struck, then each piece
+// along the beam in the order the beam reaches it. A row beam strikes to the right, then to the left; a
+// column beam upwards, then downwards; the diagonal beams row by row from the top. Row and column beams
+// turn the row and column specials they catch across.
+void vimo_RemoveLogic::explodeLine(int row, int col, Line line) {
+    static constexpr struct {
+        const char* sound;
+        const char* movement;
+    } kLooks[] = {
+        {"skillH", "vimo_Light_skill_H"}, {"skillV", "vimo_Light_skill_V"}, {"skillX", "vimo_Light_skill_X"}};
+    const auto& look = kLooks[static_cast<int>(line)];
+    playSound(look.sound);
+    playExplodeEffect(row, col, look.movement);
     vimo_Object* origin = pieceAt(row, col);
     if (isStruck(origin)) {
         origin->setScore(lineScore());
         origin->setIsNeedRemove(true);
     }
-    auto strike = [&](int c) {
-        vimo_Object* q = pieceAt(row, c);
+    const bool diagonal = line == Line::Diagonals;
+    auto strike = [&](int r, int c) {
+        vimo_Object* q = pieceAt(r, c);
         if (!isStruck(q)) return;
         const SkillType was = q->getObjSkillType();
-        strikeLinePiece(pieceAt(row, col), q, lineScore());
-        turnAcross(q, was);
+        strikeLinePiece(pieceAt(row, col), q, diagonal ? kDiagonalScore : lineScore());
+        if (!diagonal) turnAcross(q, was);
     };
-    for (int c = col + 1; c < cols; ++c) strike(c);
-    for (int c = col - 1; c >= 0; --c) strike(c);
+    switch (line) {
+        case Line::Row:
+            for (int c = col + 1; c < cols; ++c) strike(row, c);
+            for (int c = col - 1; c >= 0; --c) strike(row, c);
+            break;
+        case Line::Column:
+            for (int r = row - 1; r >= 0; --r) strike(r, col);
+            for (int r = row + 1; r < rows; ++r) strike(r, col);
+            break;
+        case Line::Diagonals:
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (std::abs(r - row) == std::abs(c - col)) strike(r, c);
+            break;
+    }
+}
+
+void vimo_RemoveLogic::ExplodeObjH(int row, int col) {
+    explodeLine(row, col, Line::Row);
 }
 
 void vimo_RemoveLogic::ExplodeObjV(int row, int col) {
-    playSound("skillV");
-    playExplodeEffect(row, col, "vimo_Light_skill_V");
-    vimo_Object* origin = pieceAt(row, col);
-    if (isStruck(origin)) {
-        origin->setScore(lineScore());
-        origin->setIsNeedRemove(true);
-    }
-    auto strike = [&](int r) {
-        vimo_Object* q = pieceAt(r, col);
-        if (!isStruck(q)) return;
-        const SkillType was = q->getObjSkillType();
-        strikeLinePiece(pieceAt(row, col), q, lineScore());
-        turnAcross(q, was);
-    };
-    for (int r = row - 1; r >= 0; --r) strike(r);
-    for (int r = row + 1; r < rows; ++r) strike(r);
+    explodeLine(row, col, Line::Column);
 }
 
 void vimo_RemoveLogic::ExplodeObjHV(int row, int col) {
@@ -417,20 +415,7 @@ void vimo_RemoveLogic::ExplodeObjHV(int row, int col) {
 }
 
 void vimo_RemoveLogic::ExplodeObjX(int row, int col) {
-    playSound("skillX");
-    playExplodeEffect(row, col, "vimo_Light_skill_X");
-    vimo_Object* origin = pieceAt(row, col);
-    if (isStruck(origin)) {
-        origin->setScore(lineScore());
-        origin->setIsNeedRemove(true);
-    }
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            if (std::abs(r - row) != std::abs(c - col)) continue;
-            vimo_Object* q = pieceAt(r, c);
-            if (isStruck(q)) strikeLinePiece(pieceAt(row, col), q, kDiagonalScore);
-        }
-    }
+    explodeLine(row, col, Line::Diagonals);
 }
 
 void vimo_RemoveLogic::ExplodeObjBOMB(int row, int col, int radius) {
@@ -482,14 +467,14 @@ void vimo_RemoveLogic::removeHomochromy(vimo_Object* target, vimo_Object* ball) 
                 if (isCanRemove(pieceAt(r, c))) target = pieceAt(r, c);
         if (!target) return;
     }
-    const std::string colour = target->getKind()[kColour];
+    const std::string colour = target->getKind()[OBJ::kColour];
     const SkillType targetSkill = target->getObjSkillType();
     std::vector<vimo_Object*> affected;
     float longest = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             vimo_Object* q = pieceAt(r, c);
-            if (!q || q->getKind()[kColour] != colour || q->getIsRemoveing() || q->getRemoveCalls() > 0)
+            if (!q || q->getKind()[OBJ::kColour] != colour || q->getIsRemoveing() || q->getRemoveCalls() > 0)
                 continue;
             affected.push_back(q);
             longest = std::max(longest, ball->getPosition().distance(q->getPosition()) / kBeamSpeed);
@@ -532,7 +517,7 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
         for (int c = 0; c < cols; ++c) {
             vimo_Object* q = pieceAt(r, c);
             // Pieces already on their way out are not removed a second time.
-            if (!isCanRemove(q) || q->getKind()[kColour] == "100" || q->getIsRemoveing() ||
+            if (!isCanRemove(q) || q->getKind()[OBJ::kColour] == "100" || q->getIsRemoveing() ||
                 q->getRemoveCalls() > 0)
                 continue;
             affected.push_back(q);
@@ -542,7 +527,7 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
     b->PlayRemoving();
     a->PlayRemoving();
     const ObjAction boom = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey("CaiqiuBoom");
-    engine::RefPtr<engine::Armature> arm = engine::Armature::create(boom[1]);
+    engine::RefPtr<engine::Armature> arm = engine::Armature::create(boom[ObjAction::kArmatureName]);
     arm->setPosition(a->getPosition());
     arm->setTag(kColourBallsBlastTag);
     map->addChild(arm.get(), kBeamZ);

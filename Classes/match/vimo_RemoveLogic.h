@@ -126,6 +126,9 @@ protected:
     // Strikes one piece of a row, column, diagonal or area explosion.
     void strikeLinePiece(vimo_Object* origin, vimo_Object* q, int32_t score);
     void turnAcross(vimo_Object* q, SkillType was);
+    // The one beam behind the row, column and diagonal specials (ExplodeObjH, ExplodeObjV, ExplodeObjX).
+    enum class Line { Row, Column, Diagonals };
+    void explodeLine(int row, int col, Line line);
     void launchBeam(vimo_Object* ball, vimo_Object* q, float seconds);
 
     int32_t scoreBase = 0;

@@ -12,8 +12,6 @@
 
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
-#include "board/vimo_MyArmaturePool.h"
-#include "data/vimo_LevelJsonData.h"
 #include "engine/platform/HostedSurface.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -25,7 +23,6 @@
 #include "engine/storage/Settings.h"
 #include "level/vimo_StarScene.h"
 #include "player/UserData.h"
-#include "tutorial/vimo_TutorialManager.h"
 
 namespace {
 
@@ -87,10 +84,7 @@ protected:
         hosted_.reset();
         Director::reset();
         engine::TextureCache::instance().removeAll();
-        vimo_LevelJsonData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
+        vimo_AppDelegate::destroySingletons();
         surface_.reset();
     }
 

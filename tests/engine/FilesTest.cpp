@@ -97,7 +97,9 @@ TEST_F(FilesTest, APackageReaderAnswersInsteadOfTheFolder) {
 }
 
 // Where a build folder may sit: beside assets/ or a few folders below the source tree. A build folder
-// outside the source tree finds none by itself (then --assets or the built-in source path serves).
+// outside the source tree finds none by itself (then --assets or the built-in source path serves); above
+// all it never takes a neighbouring tree's assets/. The scratch folder itself may lie under some
+// checkout's assets/ (a TMPDIR inside a source tree), which is not this build's to find or refuse.
 TEST_F(FilesTest, DefaultRootIsFoundBesideOrAboveTheExecutable) {
     struct Case {
         const char* assets;  // where assets/ is made, under the scratch folder ("" for nowhere)
@@ -116,9 +118,18 @@ TEST_F(FilesTest, DefaultRootIsFoundBesideOrAboveTheExecutable) {
         fs::create_directories(scratch);
         if (*c.assets) fs::create_directories(root / "layouts" / c.assets / "assets");
         f.setAssetRoot("");
-        EXPECT_EQ(f.findAssetRootFrom(scratch.string()), c.found) << c.exeDir;
+        const bool found = f.findAssetRootFrom(scratch.string());
         if (c.found) {
+            EXPECT_TRUE(found) << c.exeDir;
             EXPECT_EQ(fs::path(f.assetRoot()), root / "layouts" / c.assets / "assets") << c.exeDir;
+        } else if (found) {
+            // Only a real assets/ beside one of the scratch folder's own ancestors may answer.
+            const fs::path took = f.assetRoot();
+            const fs::path above = took.parent_path();
+            const fs::path rest = root.lexically_relative(above);
+            EXPECT_TRUE(took.is_absolute() && fs::is_directory(took) && took.filename() == "assets" &&
+                        !rest.empty() && *rest.begin() != "..")
+                << c.exeDir << " took " << f.assetRoot();
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "engine/storage/Settings.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "tests/support/FreshGame.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 namespace boardtest {
@@ -85,19 +86,8 @@ protected:
     }
 
     static void resetSingletons() {
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
-        vimo_LevelJsonData::destroyInstance();
-        vimo_ObjectCsvData::destroyInstance();
-        vimo_GridCsvData::destroyInstance();
-        vimo_AppendCsvData::destroyInstance();
-        vimo_ActionCsvData::destroyInstance();
-        vimo_ConfigCsvData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_EarController::destroyInstance();
-        engine::ArmatureDataManager::instance().removeAll();
-        // Pictures are cached by path: one read under another suite's asset root must not stand in here.
-        engine::TextureCache::instance().removeAll();
+        testsupport::freshGame();
+        // The gift box's choice for the next board is kept in statics, as at process start here.
         vimo_ConfigCsvData::GameCanGift = false;
         vimo_ConfigCsvData::GameGiftSkillType = 0;
         vimo_ConfigCsvData::GameGiftCondType = 0;

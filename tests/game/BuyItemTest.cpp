@@ -11,6 +11,7 @@
 #include "level/vimo_GameStop.h"
 #include "platform/DesktopHost.h"
 #include "screens/vimo_FreeGolds.h"
+#include "tests/support/CaseName.h"
 
 using leveltest::LevelTest;
 
@@ -155,83 +156,88 @@ TEST_F(BuyItemTest, ButtonWithPropsLeftStartsADragNotADialog) {
 
 // What one press of the buy button does, for prices and balances around the charge. A listed price of 0
 // is shown as 0 but costs 10.
-TEST_F(BuyItemTest, BuyChargesThePriceOrNothing) {
-    struct Case {
-        const char* name;
-        int listedPrice;
-        int coins;
-        const char* shownPrice;
-        int coinsAfter;
-        int hammersAfter;
-        bool bought;
-    };
-    const Case cases[] = {
-        {"exactly the price", kHammerPrice, kHammerPrice, "30", 0, 1, true},
-        {"more than the price", kHammerPrice, 45, "30", 15, 1, true},
-        {"free listing costs ten", 0, 10, "0", 0, 1, true},
-        {"free listing, nine coins", 0, 9, "0", 9, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        setFreeCoins(false, false);
-        vimo_ConfigCsvData::gold[0] = c.listedPrice;
-        playWithoutHammers(c.coins);
-        openHammerDialog();
-        EXPECT_EQ(atlasText("AtlasLabel_321"), c.shownPrice);
-        EXPECT_EQ(atlasText("AtlasLabel_coins"), std::to_string(c.coins));
-        tapWidget("reborn_btn_buy");
-        EXPECT_EQ(gold(), c.coinsAfter);
-        EXPECT_EQ(hammers(), c.hammersAfter);
-        EXPECT_EQ(dialog() == nullptr, c.bought);
-        EXPECT_EQ(game_->isPaused(), !c.bought);
-        EXPECT_EQ(freeCoinsScreen(), nullptr);
-        if (c.bought) {
-            EXPECT_TRUE(map_->getPropButton(kHammer)->getBadge()->isVisible());
-            EXPECT_EQ(map_->getPropButton(kHammer)->getCountLabel()->getString(), "1");
-            const std::vector<std::string> played = effects();
-            EXPECT_NE(std::find(played.begin(), played.end(), "goldDeduction"), played.end());
-        }
-        TearDown();
-        SetUp();
+struct BuyChargesThePriceOrNothingCase {
+    const char* name;
+    int listedPrice;
+    int coins;
+    const char* shownPrice;
+    int coinsAfter;
+    int hammersAfter;
+    bool bought;
+};
+const BuyChargesThePriceOrNothingCase kBuyChargesThePriceOrNothing[] = {
+    {"exactly the price", kHammerPrice, kHammerPrice, "30", 0, 1, true},
+    {"more than the price", kHammerPrice, 45, "30", 15, 1, true},
+    {"free listing costs ten", 0, 10, "0", 0, 1, true},
+    {"free listing, nine coins", 0, 9, "0", 9, 0, false},
+};
+class BuyChargesThePriceOrNothing : public BuyItemTest,
+                                    public ::testing::WithParamInterface<BuyChargesThePriceOrNothingCase> {};
+
+TEST_P(BuyChargesThePriceOrNothing, EachCase) {
+    const auto& c = GetParam();
+    setFreeCoins(false, false);
+    vimo_ConfigCsvData::gold[0] = c.listedPrice;
+    playWithoutHammers(c.coins);
+    openHammerDialog();
+    EXPECT_EQ(atlasText("AtlasLabel_321"), c.shownPrice);
+    EXPECT_EQ(atlasText("AtlasLabel_coins"), std::to_string(c.coins));
+    tapWidget("reborn_btn_buy");
+    EXPECT_EQ(gold(), c.coinsAfter);
+    EXPECT_EQ(hammers(), c.hammersAfter);
+    EXPECT_EQ(dialog() == nullptr, c.bought);
+    EXPECT_EQ(game_->isPaused(), !c.bought);
+    EXPECT_EQ(freeCoinsScreen(), nullptr);
+    if (c.bought) {
+        EXPECT_TRUE(map_->getPropButton(kHammer)->getBadge()->isVisible());
+        EXPECT_EQ(map_->getPropButton(kHammer)->getCountLabel()->getString(), "1");
+        const std::vector<std::string> played = effects();
+        EXPECT_NE(std::find(played.begin(), played.end(), "goldDeduction"), played.end());
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(BuyItemTest, BuyChargesThePriceOrNothing,
+                         ::testing::ValuesIn(kBuyChargesThePriceOrNothing), testsupport::NamedCase());
+
 // Short of coins, the buy button works only when free coins can be earned; then it leads to the
 // free-coins screen over the dialog, and the level stays paused beneath both.
-TEST_F(BuyItemTest, ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled) {
-    struct Case {
-        bool video;
-        bool offer;
-    };
-    const Case cases[] = {{false, false}, {true, false}, {false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("video ") + (c.video ? "ready" : "none") + ", offer wall " +
-                     (c.offer ? "on" : "off"));
-        setFreeCoins(c.video, c.offer);
-        playWithoutHammers(kHammerPrice - 1);
-        openHammerDialog();
-        const bool canEarn = c.video || c.offer;
-        ASSERT_NE(widget("reborn_btn_buy"), nullptr);
-        EXPECT_EQ(widget("reborn_btn_buy")->isEnabled(), canEarn);
-        const engine::Color3B tint = widget("reborn_btn_buy")->getDisplayedColor();
-        EXPECT_EQ(tint == engine::Color3B::white(), canEarn) << "only a disabled button is dimmed";
-        store().setBool("BUY_GOLD_LAYER_COLOR", true);
-        tapWidget("reborn_btn_buy");
-        EXPECT_EQ(gold(), kHammerPrice - 1);
-        EXPECT_EQ(hammers(), 0);
-        EXPECT_NE(dialog(), nullptr) << "the dialog stays open";
-        EXPECT_TRUE(game_->isPaused());
-        engine::Node* coins = freeCoinsScreen();
-        EXPECT_EQ(coins != nullptr, canEarn);
-        if (coins) {
-            EXPECT_NE(dynamic_cast<vimo_FreeGolds*>(coins), nullptr);
-            EXPECT_EQ(coins->getZOrder(), vimo_BuyItem::kFreeGoldsZ);
-            EXPECT_FALSE(store().getBool("BUY_GOLD_LAYER_COLOR", true));
-        }
-        TearDown();
-        SetUp();
+struct ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabledCase {
+    bool video;
+    bool offer;
+};
+const ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabledCase
+    kShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled[] = {{false, false}, {true, false}, {false, true}};
+class ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled
+    : public BuyItemTest,
+      public ::testing::WithParamInterface<ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabledCase> {};
+
+TEST_P(ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled, EachCase) {
+    const auto& c = GetParam();
+    setFreeCoins(c.video, c.offer);
+    playWithoutHammers(kHammerPrice - 1);
+    openHammerDialog();
+    const bool canEarn = c.video || c.offer;
+    ASSERT_NE(widget("reborn_btn_buy"), nullptr);
+    EXPECT_EQ(widget("reborn_btn_buy")->isEnabled(), canEarn);
+    const engine::Color3B tint = widget("reborn_btn_buy")->getDisplayedColor();
+    EXPECT_EQ(tint == engine::Color3B::white(), canEarn) << "only a disabled button is dimmed";
+    store().setBool("BUY_GOLD_LAYER_COLOR", true);
+    tapWidget("reborn_btn_buy");
+    EXPECT_EQ(gold(), kHammerPrice - 1);
+    EXPECT_EQ(hammers(), 0);
+    EXPECT_NE(dialog(), nullptr) << "the dialog stays open";
+    EXPECT_TRUE(game_->isPaused());
+    engine::Node* coins = freeCoinsScreen();
+    EXPECT_EQ(coins != nullptr, canEarn);
+    if (coins) {
+        EXPECT_NE(dynamic_cast<vimo_FreeGolds*>(coins), nullptr);
+        EXPECT_EQ(coins->getZOrder(), vimo_BuyItem::kFreeGoldsZ);
+        EXPECT_FALSE(store().getBool("BUY_GOLD_LAYER_COLOR", true));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BuyItemTest, ShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled,
+                         ::testing::ValuesIn(kShortOfCoinsTheBuyButtonLeadsToFreeCoinsOrIsDisabled));
 
 // Coins earned after the dialog opened do not show on it, but a purchase counts them.
 TEST_F(BuyItemTest, PurchaseUsesTheStoredBalanceNotTheShownOne) {
@@ -248,20 +254,21 @@ TEST_F(BuyItemTest, PurchaseUsesTheStoredBalanceNotTheShownOne) {
 }
 
 // The coins button opens the free-coins screen when coins can be earned, and does nothing otherwise.
-TEST_F(BuyItemTest, CoinsButtonOpensFreeCoinsOnlyWhenTheyCanBeEarned) {
-    for (bool video : {true, false}) {
-        SCOPED_TRACE(video ? "video ready" : "nothing to earn with");
-        setFreeCoins(video, false);
-        playWithoutHammers(100);
-        openHammerDialog();
-        tapWidget("btn_coins");
-        EXPECT_EQ(freeCoinsScreen() != nullptr, video);
-        EXPECT_NE(dialog(), nullptr);
-        EXPECT_TRUE(game_->isPaused());
-        TearDown();
-        SetUp();
-    }
+class CoinsButtonOpensFreeCoinsOnlyWhenTheyCanBeEarned : public BuyItemTest,
+                                                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoinsButtonOpensFreeCoinsOnlyWhenTheyCanBeEarned, EachCase) {
+    const bool video = GetParam();
+    setFreeCoins(video, false);
+    playWithoutHammers(100);
+    openHammerDialog();
+    tapWidget("btn_coins");
+    EXPECT_EQ(freeCoinsScreen() != nullptr, video);
+    EXPECT_NE(dialog(), nullptr);
+    EXPECT_TRUE(game_->isPaused());
 }
+
+INSTANTIATE_TEST_SUITE_P(BuyItemTest, CoinsButtonOpensFreeCoinsOnlyWhenTheyCanBeEarned, ::testing::Bool());
 
 // Once the free-coins screen has closed, the dialog beneath it takes its buttons' touches again and
 // the level stays paused until the dialog itself closes.

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Settings.h"
+#include "tests/support/FreshGame.h"
 
 // A throw-away asset folder the test writes its own tables and levels into, an in-memory settings
 // store, fresh table singletons and a log sink that keeps every line.
@@ -42,14 +43,7 @@ protected:
         engine::Files::instance().setAssetRoot(savedRoot_);
         std::filesystem::remove_all(root_);
     }
-    static void destroyTables() {
-        vimo_LevelJsonData::destroyInstance();
-        vimo_ObjectCsvData::destroyInstance();
-        vimo_GridCsvData::destroyInstance();
-        vimo_AppendCsvData::destroyInstance();
-        vimo_ActionCsvData::destroyInstance();
-        vimo_ConfigCsvData::destroyInstance();
-    }
+    static void destroyTables() { testsupport::freshGame(); }
 
     void write(const std::string& relative, const std::string& content) {
         const auto path = root_ / relative;

@@ -31,6 +31,7 @@
 #include "level/vimo_StarScene.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
+#include "tests/support/FreshGame.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 namespace leveltest {
@@ -84,22 +85,7 @@ protected:
         engine::Log::setSink({});
     }
 
-    static void resetSingletons() {
-        // Other suites load armatures and pictures of the same names from their own fixtures.
-        engine::ArmatureDataManager::instance().removeAll();
-        engine::TextureCache::instance().removeAll();
-        engine::ui::LayoutLoader::purge();
-        engine::ui::UIAnimationManager::instance().purge();
-        vimo_LevelJsonData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_ActionCsvData::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_ObjectCsvData::destroyInstance();
-        vimo_GridCsvData::destroyInstance();
-        vimo_AppendCsvData::destroyInstance();
-        vimo_EarController::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
-    }
+    static void resetSingletons() { testsupport::freshGame(); }
 
     // Builds the game scene of that level and runs it (the scene enters the stage).
     void open(int level) {

@@ -14,6 +14,7 @@
 #include "platform/OpJni.h"
 #include "platform/UiPress.h"
 #include "screens/vimo_FreeGolds.h"
+#include "tests/support/CaseName.h"
 
 namespace leveltest {
 namespace {
@@ -149,17 +150,21 @@ TEST_F(LoseTest, FirstLossWaitsHalfASecondThenRecordsItAndOpensTheOffer) {
     EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
 }
 
-TEST_F(LoseTest, LoseCountStopsAtNine) {
-    const int counts[][2] = {{0, 1}, {8, 9}, {9, 9}};
-    for (const auto& c : counts) {
-        SetUp();
-        host(true, true);
-        UserData::sharedUserData()->setLevelLoseTimes(802, c[0]);
-        loseLevel802();
-        EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), c[1]) << "from " << c[0];
-        TearDown();
-    }
+struct LoseCountCase {
+    int before, after;
+};
+class LoseCountStopsAtNine : public LoseTest, public ::testing::WithParamInterface<LoseCountCase> {};
+
+TEST_P(LoseCountStopsAtNine, EachCase) {
+    const auto& c = GetParam();
+    host(true, true);
+    UserData::sharedUserData()->setLevelLoseTimes(802, c.before);
+    loseLevel802();
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(802), c.after) << "from " << c.before;
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseTest, LoseCountStopsAtNine,
+                         ::testing::Values(LoseCountCase{0, 1}, LoseCountCase{8, 9}, LoseCountCase{9, 9}));
 
 TEST_F(LoseTest, UnratedPlayerWithoutVideoGetsTheRatePromptOnALaterLevel) {
     host(false, false);
@@ -171,31 +176,38 @@ TEST_F(LoseTest, UnratedPlayerWithoutVideoGetsTheRatePromptOnALaterLevel) {
 }
 
 // A rating in revive mode revives a second after the press; the prompt answers nothing else meanwhile.
-TEST_F(LoseTest, RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile) {
-    struct Case {
-        const char* name;
-        const char* second;  // pressed 0.6 s after "btn_rate", past the press's half-second busy time
-    };
-    for (const Case& c : {Case{"rate then close", "btn_close"}, Case{"rate twice", "btn_rate"}}) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        host(false, false);
-        loseLevel802();
-        ASSERT_NE(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
-        tapWidget("btn_rate");
-        seconds(0.6f);
-        engine::Vec2 p;
-        if (vimo_ScriptGame::widgetCentre(c.second, p)) tapWidget(c.second);
-        seconds(1.5f);
-        EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
-        EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kDefeateTag), nullptr) << "the revive was lost";
-        EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
-        EXPECT_EQ(layer_->getMovesLeft(), 3);
-        EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", -1), 12) << "one answer, one doubling";
-        EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
-        TearDown();
-    }
+struct RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhileCase {
+    const char* name;
+    const char* second;  // pressed 0.6 s after "btn_rate", past the press's half-second busy time
+};
+const RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhileCase
+    kRatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile[] = {{"rate then close", "btn_close"},
+                                                                  {"rate twice", "btn_rate"}};
+class RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile
+    : public LoseTest,
+      public ::testing::WithParamInterface<RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhileCase> {};
+
+TEST_P(RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile, EachCase) {
+    const auto& c = GetParam();
+    host(false, false);
+    loseLevel802();
+    ASSERT_NE(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+    tapWidget("btn_rate");
+    seconds(0.6f);
+    engine::Vec2 p;
+    if (vimo_ScriptGame::widgetCentre(c.second, p)) tapWidget(c.second);
+    seconds(1.5f);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kReviveTag), nullptr);
+    EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kDefeateTag), nullptr) << "the revive was lost";
+    EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
+    EXPECT_EQ(layer_->getMovesLeft(), 3);
+    EXPECT_EQ(Settings::instance().getInt("HAVE_RATE_LEVEL", -1), 12) << "one answer, one doubling";
+    EXPECT_EQ(Settings::instance().getInt("GAME_RESURRECTION", -1), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseTest, RatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile,
+                         ::testing::ValuesIn(kRatingInReviveModeRevivesOnceWhateverIsPressedMeanwhile),
+                         testsupport::NamedCase());
 
 // Level 814: A B C / D E F, ten moves, and no deal of six pieces of six kinds gives a move.
 TEST_F(LoseTest, BoardWithoutAnyMoveIsLostWithoutARevive) {
@@ -217,35 +229,39 @@ TEST_F(LoseTest, BoardWithoutAnyMoveIsLostWithoutARevive) {
 
 // The rate prompt of a lost level says what its revive gives: three moves, or five seconds on a timed
 // level.
-TEST_F(LoseTest, RatePromptInReviveModeSaysWhatTheReviveGives) {
-    struct Case {
-        int level;
-        const char* shown;
-        const char* hidden;
-    };
-    for (const Case& c :
-         {Case{802, "Image_fuhuo", "Image_fuhuo_time"}, Case{804, "Image_fuhuo_time", "Image_fuhuo"}}) {
-        SCOPED_TRACE(c.level);
-        SetUp();
-        host(false, false);
-        play(c.level);
-        swap(2, 2, 2, 3);
-        ASSERT_TRUE(waitForDialog(vimo_StarScene::kReviveTag, 16));
-        auto* prompt = dynamic_cast<vimo_ReviveLayer*>(game_->getChildByTag(vimo_StarScene::kReviveTag));
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_NE(prompt->getUiLayer(), nullptr);
-        EXPECT_TRUE(prompt->getUiLayer()->getWidgetByName(c.shown)->isVisible());
-        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName(c.hidden)->isVisible());
-        EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName("Image_rate")->isVisible());
-        tapWidget("btn_rate");
-        seconds(1.5f);
-        if (c.level == 804)
-            EXPECT_GE(layer_->getSecondsLeft(), 4) << "five seconds given, one gone";
-        else
-            EXPECT_EQ(layer_->getMovesLeft(), 3);
-        TearDown();
-    }
+struct RatePromptInReviveModeSaysWhatTheReviveGivesCase {
+    int level;
+    const char* shown;
+    const char* hidden;
+};
+const RatePromptInReviveModeSaysWhatTheReviveGivesCase kRatePromptInReviveModeSaysWhatTheReviveGives[] = {
+    {802, "Image_fuhuo", "Image_fuhuo_time"}, {804, "Image_fuhuo_time", "Image_fuhuo"}};
+class RatePromptInReviveModeSaysWhatTheReviveGives
+    : public LoseTest,
+      public ::testing::WithParamInterface<RatePromptInReviveModeSaysWhatTheReviveGivesCase> {};
+
+TEST_P(RatePromptInReviveModeSaysWhatTheReviveGives, EachCase) {
+    const auto& c = GetParam();
+    host(false, false);
+    play(c.level);
+    swap(2, 2, 2, 3);
+    ASSERT_TRUE(waitForDialog(vimo_StarScene::kReviveTag, 16));
+    auto* prompt = dynamic_cast<vimo_ReviveLayer*>(game_->getChildByTag(vimo_StarScene::kReviveTag));
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(prompt->getUiLayer(), nullptr);
+    EXPECT_TRUE(prompt->getUiLayer()->getWidgetByName(c.shown)->isVisible());
+    EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName(c.hidden)->isVisible());
+    EXPECT_FALSE(prompt->getUiLayer()->getWidgetByName("Image_rate")->isVisible());
+    tapWidget("btn_rate");
+    seconds(1.5f);
+    if (c.level == 804)
+        EXPECT_GE(layer_->getSecondsLeft(), 4) << "five seconds given, one gone";
+    else
+        EXPECT_EQ(layer_->getMovesLeft(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseTest, RatePromptInReviveModeSaysWhatTheReviveGives,
+                         ::testing::ValuesIn(kRatePromptInReviveModeSaysWhatTheReviveGives));
 
 TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
     host(true, true);
@@ -262,49 +278,61 @@ TEST_F(LoseTest, ObjectiveMetDuringTheWaitWinsTheLevel) {
 
 // ------------------------------------------------------------------ the revive offer
 
-TEST_F(LoseTest, BuyButtonFollowsTheCoinsAgainstThePrice) {
-    struct Case {
-        int coins;
-        bool enabled;
-    };
-    for (const Case c : {Case{9, false}, Case{10, true}, Case{50, true}}) {
-        SetUp();
-        host(true, true);
-        Settings::instance().setInt("USER_GOLD", c.coins);
-        loseLevel802();
-        ASSERT_NE(offer(), nullptr);
-        auto* price = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_321"));
-        auto* coins = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_coins"));
-        ASSERT_NE(price, nullptr);
-        ASSERT_NE(coins, nullptr);
-        EXPECT_EQ(price->getString(), "10");
-        EXPECT_EQ(coins->getString(), std::to_string(c.coins));
-        EXPECT_EQ(offerWidget("reborn_btn_buy")->isEnabled(), c.enabled) << c.coins << " coins";
-        EXPECT_EQ(looksDisabled(offerWidget("reborn_btn_buy")), !c.enabled) << c.coins << " coins";
-        TearDown();
-    }
+struct BuyButtonFollowsTheCoinsAgainstThePriceCase {
+    int coins;
+    bool enabled;
+};
+const BuyButtonFollowsTheCoinsAgainstThePriceCase kBuyButtonFollowsTheCoinsAgainstThePrice[] = {
+    {9, false}, {10, true}, {50, true}};
+class BuyButtonFollowsTheCoinsAgainstThePrice
+    : public LoseTest,
+      public ::testing::WithParamInterface<BuyButtonFollowsTheCoinsAgainstThePriceCase> {};
+
+TEST_P(BuyButtonFollowsTheCoinsAgainstThePrice, EachCase) {
+    const auto& c = GetParam();
+    host(true, true);
+    Settings::instance().setInt("USER_GOLD", c.coins);
+    loseLevel802();
+    ASSERT_NE(offer(), nullptr);
+    auto* price = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_321"));
+    auto* coins = dynamic_cast<engine::ui::TextAtlas*>(offerWidget("AtlasLabel_coins"));
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(price->getString(), "10");
+    EXPECT_EQ(coins->getString(), std::to_string(c.coins));
+    EXPECT_EQ(offerWidget("reborn_btn_buy")->isEnabled(), c.enabled) << c.coins << " coins";
+    EXPECT_EQ(looksDisabled(offerWidget("reborn_btn_buy")), !c.enabled) << c.coins << " coins";
 }
 
-TEST_F(LoseTest, FreeAndCoinsButtonsNeedAVideoOrTheOfferWall) {
-    struct Case {
-        bool video, offerWall;
-    };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
-        SetUp();
-        host(c.video, true);
-        DesktopHost::instance().setAnswer("hasOffer", c.offerWall);
-        loseLevel802();
-        ASSERT_NE(offer(), nullptr);
-        EXPECT_TRUE(offerWidget("btn_free")->isVisible());
-        EXPECT_EQ(offerWidget("btn_free")->isEnabled(), c.video);
-        EXPECT_FALSE(offerWidget("btn_offer")->isVisible());
-        EXPECT_EQ(offerWidget("btn_coins")->isEnabled(), c.video || c.offerWall);
-        EXPECT_EQ(looksDisabled(offerWidget("btn_free")), !c.video);
-        EXPECT_EQ(looksDisabled(offerWidget("btn_coins")), !(c.video || c.offerWall));
-        EXPECT_EQ(offerWidget("btn_add")->isVisible(), c.video || c.offerWall);
-        TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(LoseTest, BuyButtonFollowsTheCoinsAgainstThePrice,
+                         ::testing::ValuesIn(kBuyButtonFollowsTheCoinsAgainstThePrice));
+
+struct FreeAndCoinsButtonsNeedAVideoOrTheOfferWallCase {
+    bool video, offerWall;
+};
+const FreeAndCoinsButtonsNeedAVideoOrTheOfferWallCase kFreeAndCoinsButtonsNeedAVideoOrTheOfferWall[] = {
+    {false, false}, {true, false}, {false, true}};
+class FreeAndCoinsButtonsNeedAVideoOrTheOfferWall
+    : public LoseTest,
+      public ::testing::WithParamInterface<FreeAndCoinsButtonsNeedAVideoOrTheOfferWallCase> {};
+
+TEST_P(FreeAndCoinsButtonsNeedAVideoOrTheOfferWall, EachCase) {
+    const auto& c = GetParam();
+    host(c.video, true);
+    DesktopHost::instance().setAnswer("hasOffer", c.offerWall);
+    loseLevel802();
+    ASSERT_NE(offer(), nullptr);
+    EXPECT_TRUE(offerWidget("btn_free")->isVisible());
+    EXPECT_EQ(offerWidget("btn_free")->isEnabled(), c.video);
+    EXPECT_FALSE(offerWidget("btn_offer")->isVisible());
+    EXPECT_EQ(offerWidget("btn_coins")->isEnabled(), c.video || c.offerWall);
+    EXPECT_EQ(looksDisabled(offerWidget("btn_free")), !c.video);
+    EXPECT_EQ(looksDisabled(offerWidget("btn_coins")), !(c.video || c.offerWall));
+    EXPECT_EQ(offerWidget("btn_add")->isVisible(), c.video || c.offerWall);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseTest, FreeAndCoinsButtonsNeedAVideoOrTheOfferWall,
+                         ::testing::ValuesIn(kFreeAndCoinsButtonsNeedAVideoOrTheOfferWall));
 
 TEST_F(LoseTest, BoughtReviveAddsThreeMovesAndTheNextLossOpensTheLoseScreenAtOnce) {
     host(true, true);
@@ -490,21 +518,24 @@ protected:
     vimo_DefeateLayer* lose_ = nullptr;
 };
 
-TEST_F(LoseScreenTest, SaysWhichBudgetRanOut) {
-    struct Case {
-        int level;
-        bool timed;
-    };
-    for (const Case c : {Case{802, false}, Case{804, true}}) {
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(toLoseScreen(c.level));
-        EXPECT_EQ(loseWidget("lose_time")->isVisible(), c.timed) << c.level;
-        EXPECT_EQ(loseWidget("lose_moves")->isVisible(), !c.timed) << c.level;
-        const auto requested = effects();
-        EXPECT_NE(std::find(requested.begin(), requested.end(), "lose"), requested.end());
-        TearDown();
-    }
+struct SaysWhichBudgetRanOutCase {
+    int level;
+    bool timed;
+};
+const SaysWhichBudgetRanOutCase kSaysWhichBudgetRanOut[] = {{802, false}, {804, true}};
+class SaysWhichBudgetRanOut : public LoseScreenTest,
+                              public ::testing::WithParamInterface<SaysWhichBudgetRanOutCase> {};
+
+TEST_P(SaysWhichBudgetRanOut, EachCase) {
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toLoseScreen(c.level));
+    EXPECT_EQ(loseWidget("lose_time")->isVisible(), c.timed) << c.level;
+    EXPECT_EQ(loseWidget("lose_moves")->isVisible(), !c.timed) << c.level;
+    const auto requested = effects();
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "lose"), requested.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseScreenTest, SaysWhichBudgetRanOut, ::testing::ValuesIn(kSaysWhichBudgetRanOut));
 
 TEST_F(LoseScreenTest, InterstitialComesHalfASecondAfterTheScreenHasOpened) {
     DesktopHost::instance().setAnswer("usableNativeAds", true);
@@ -540,22 +571,23 @@ TEST_F(LoseScreenTest, NativeAdIsPlacedUnderTheButtons) {
     EXPECT_LT(share, 0.45) << "below the middle of the panel";
 }
 
-TEST_F(LoseTest, FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady) {
-    for (const bool video : {false, true}) {
-        SetUp();
-        host(video, true);
-        loseLevel802();
-        DesktopHost::instance().drainCalls();
-        tapWidget("btn_free");
-        seconds(1);
-        bool asked = false;
-        for (const HostCall& call : DesktopHost::instance().drainCalls())
-            asked |= call.call == "callVideoPlay";
-        EXPECT_EQ(asked, video) << "video ready: " << video;
-        EXPECT_NE(offer(), nullptr) << "the offer stays while the video plays";
-        TearDown();
-    }
+class FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady : public LoseTest,
+                                                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady, EachCase) {
+    const bool video = GetParam();
+    host(video, true);
+    loseLevel802();
+    DesktopHost::instance().drainCalls();
+    tapWidget("btn_free");
+    seconds(1);
+    bool asked = false;
+    for (const HostCall& call : DesktopHost::instance().drainCalls()) asked |= call.call == "callVideoPlay";
+    EXPECT_EQ(asked, video) << "video ready: " << video;
+    EXPECT_NE(offer(), nullptr) << "the offer stays while the video plays";
 }
+
+INSTANTIATE_TEST_SUITE_P(LoseTest, FreeReviveButtonAsksForTheVideoOnlyWhenOneIsReady, ::testing::Bool());
 
 TEST_F(LoseScreenTest, ButtonsAreDeafWhileBusyAndRetryGoesThroughLoading) {
     ASSERT_NO_FATAL_FAILURE(toLoseScreen(802));

@@ -37,6 +37,7 @@
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
 #include "tests/game/MatchBoardInvariant.h"
+#include "tests/support/FreshGame.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 class MatchFixture : public ::testing::Test {
@@ -83,18 +84,7 @@ protected:
         std::filesystem::remove_all(root_);
     }
 
-    static void resetSingletons() {
-        vimo_LevelJsonData::destroyInstance();
-        vimo_ObjectCsvData::destroyInstance();
-        vimo_GridCsvData::destroyInstance();
-        vimo_AppendCsvData::destroyInstance();
-        vimo_ActionCsvData::destroyInstance();
-        vimo_ConfigCsvData::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_EarController::destroyInstance();
-        UserData::destroyInstance();
-    }
+    static void resetSingletons() { testsupport::freshGame(); }
 
     void write(const std::string& relative, const std::string& content) {
         const auto path = root_ / relative;

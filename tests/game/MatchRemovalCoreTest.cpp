@@ -200,25 +200,31 @@ TEST_F(MatchRemovalCoreTest, KeptPieceIsMatchedAgainOnceItsCageIsGone) {
 
 // A piece whose kind strikes its neighbours only when a run removes it: removed by a row explosion it
 // leaves the crate above it alone; a piece that always strikes breaks it.
-TEST_F(MatchRemovalCoreTest, ExplosionRemovalStrikesNeighboursOnlyWhenTheKindSaysSo) {
-    for (const auto& [kind, breaks] : std::vector<std::pair<char, bool>>{{'P', false}, {'A', true}}) {
-        SCOPED_TRACE(std::string(1, kind));
-        Level level;
-        level.pieces = {"BBCEBC", "DEBCDE", "BCDEBC", "KEBCDE", "?BCEDB"};
-        level.pieces[4][0] = kind;
-        level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
-        build(level);
-        ASSERT_TRUE(settle());
-        engine::RefPtr<vimo_Object> crate = at(3, 0);
-        map_->getRemoveLogic()->ExplodeObjH(4, 5);
-        // Judged while the row is being removed, before any refill could make a run beside the crate.
-        frames(10);
-        EXPECT_EQ(crate->getIsRemoveing() || crate->getIsRmoved(), breaks);
-        ASSERT_TRUE(settle());
-        TearDown();
-        SetUp();
-    }
+// (kind of the piece under the crate, whether the crate breaks)
+class ExplosionRemovalStrikesNeighboursOnlyWhenTheKindSaysSo
+    : public MatchFixture,
+      public ::testing::WithParamInterface<std::pair<char, bool>> {};
+
+TEST_P(ExplosionRemovalStrikesNeighboursOnlyWhenTheKindSaysSo, EachCase) {
+    const auto [kind, breaks] = GetParam();
+    Level level;
+    level.pieces = {"BBCEBC", "DEBCDE", "BCDEBC", "KEBCDE", "?BCEDB"};
+    level.pieces[4][0] = kind;
+    level.spawn = R"({"B":1,"C":1,"D":1,"E":1,"F":1})";
+    build(level);
+    ASSERT_TRUE(settle());
+    engine::RefPtr<vimo_Object> crate = at(3, 0);
+    map_->getRemoveLogic()->ExplodeObjH(4, 5);
+    // Judged while the row is being removed, before any refill could make a run beside the crate.
+    frames(10);
+    EXPECT_EQ(crate->getIsRemoveing() || crate->getIsRmoved(), breaks);
+    ASSERT_TRUE(settle());
 }
+
+INSTANTIATE_TEST_SUITE_P(MatchFixture, ExplosionRemovalStrikesNeighboursOnlyWhenTheKindSaysSo,
+                         ::testing::Values(std::pair<char, bool>{'P', false},
+                                           std::pair<char, bool>{'A', true}),
+                         [](const auto& info) { return std::string(1, info.param.first); });
 
 TEST_F(MatchRemovalCoreTest, MarkedColourBallDoesNotFireWhenRemoved) {
     Level level;

@@ -45,10 +45,8 @@ protected:
     }
     void TearDown() override {
         LevelTest::TearDown();
-        vimo_ConfigCsvData::destroyInstance();
         engine::AudioEngine::install(nullptr);
         DesktopHost::instance().reset();
-        UINameUtil::destroyInstance();
     }
 
     static engine::SilentAudioEngine& audio() {

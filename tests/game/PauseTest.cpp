@@ -72,28 +72,33 @@ protected:
     vimo_GameStop* stop_ = nullptr;
 };
 
-TEST_F(PauseTest, OpeningLeavesTheMusicAsItWas) {
-    struct Case {
-        bool musicOn;
-        int slider;
-        int screenClicks;
-    };
-    for (const Case c : {Case{true, 87, 2}, Case{false, 13, 0}}) {
-        SetUp();
-        UserData::sharedUserData()->SetIsMusicOn(c.musicOn);
-        pauseLevel(801);
-        EXPECT_EQ(stop_->getZOrder(), vimo_StarScene::kGameStopZ);
-        EXPECT_EQ(UserData::sharedUserData()->GetIsMusicOn(), c.musicOn);
-        EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.musicOn) << "music on: " << c.musicOn;
-        EXPECT_EQ(stop_->getMusicSlider()->getPercent(), c.slider);
-        EXPECT_EQ(stop_->isMusicWasOn(), c.musicOn);
-        // The pause button's own click comes first.
-        EXPECT_EQ(clicks(effects()), 1 + c.screenClicks) << "music on: " << c.musicOn;
-        EXPECT_TRUE(game_->isPaused());
-        EXPECT_TRUE(layer_->isPaused());
-        TearDown();
-    }
+struct OpeningLeavesTheMusicAsItWasCase {
+    bool musicOn;
+    int slider;
+    int screenClicks;
+};
+const OpeningLeavesTheMusicAsItWasCase kOpeningLeavesTheMusicAsItWas[] = {{true, 87, 2}, {false, 13, 0}};
+class OpeningLeavesTheMusicAsItWas : public PauseTest,
+                                     public ::testing::WithParamInterface<OpeningLeavesTheMusicAsItWasCase> {
+};
+
+TEST_P(OpeningLeavesTheMusicAsItWas, EachCase) {
+    const auto& c = GetParam();
+    UserData::sharedUserData()->SetIsMusicOn(c.musicOn);
+    pauseLevel(801);
+    EXPECT_EQ(stop_->getZOrder(), vimo_StarScene::kGameStopZ);
+    EXPECT_EQ(UserData::sharedUserData()->GetIsMusicOn(), c.musicOn);
+    EXPECT_EQ(engine::AudioEngine::instance().isMusicPlaying(), c.musicOn) << "music on: " << c.musicOn;
+    EXPECT_EQ(stop_->getMusicSlider()->getPercent(), c.slider);
+    EXPECT_EQ(stop_->isMusicWasOn(), c.musicOn);
+    // The pause button's own click comes first.
+    EXPECT_EQ(clicks(effects()), 1 + c.screenClicks) << "music on: " << c.musicOn;
+    EXPECT_TRUE(game_->isPaused());
+    EXPECT_TRUE(layer_->isPaused());
 }
+
+INSTANTIATE_TEST_SUITE_P(PauseTest, OpeningLeavesTheMusicAsItWas,
+                         ::testing::ValuesIn(kOpeningLeavesTheMusicAsItWas));
 
 // The native advertisement stands under the pause screen's buttons, as on the win screen.
 TEST_F(PauseTest, NativeAdIsPlacedUnderTheButtons) {
@@ -188,38 +193,42 @@ TEST_F(PauseTest, ResumeContinuesTheSameLevel) {
 
 // Leaving through the pause screen goes through the loading screen; only the first levels come straight
 // back, later ones show the map (which opens the gift box). Neither records a loss.
-TEST_F(PauseTest, RestartAndMenuGoThroughTheLoadingScreen) {
-    struct Case {
-        int level;
-        const char* button;
-        const char* screen;
-        bool giftFlag;
-    };
-    const Case cases[] = {
-        {3, "btn_restart", "level", true},
-        {8, "btn_restart", "map", true},
-        {3, "btn_menu", "map", false},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(pauseTutorialLevel(c.level));
-        seconds(1);  // the opening animation
-        tapWidget(c.button);
-        seconds(0.8f);
-        EXPECT_EQ(vimo_ScriptGame::screen(), "loading") << c.level << " " << c.button;
-        EXPECT_EQ(vimo_ConfigCsvData::isShowGiftLayer, c.giftFlag);
-        EXPECT_FALSE(vimo_ConfigCsvData::isShowGameOrLevel);
-        seconds(2.5f);
-        EXPECT_EQ(vimo_ScriptGame::screen(), c.screen) << c.level << " " << c.button;
-        if (std::string(c.screen) == "level") {
-            ASSERT_NE(vimo_ScriptGame::runningLevel(), nullptr);
-            EXPECT_EQ(vimo_ScriptGame::runningLevel()->getLevel(), c.level);
-        }
-        EXPECT_EQ(UserData::sharedUserData()->currentLevel, c.level);
-        EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(c.level), 0);
-        TearDown();
+struct RestartAndMenuGoThroughTheLoadingScreenCase {
+    int level;
+    const char* button;
+    const char* screen;
+    bool giftFlag;
+};
+const RestartAndMenuGoThroughTheLoadingScreenCase kRestartAndMenuGoThroughTheLoadingScreen[] = {
+    {3, "btn_restart", "level", true},
+    {8, "btn_restart", "map", true},
+    {3, "btn_menu", "map", false},
+};
+class RestartAndMenuGoThroughTheLoadingScreen
+    : public PauseTest,
+      public ::testing::WithParamInterface<RestartAndMenuGoThroughTheLoadingScreenCase> {};
+
+TEST_P(RestartAndMenuGoThroughTheLoadingScreen, EachCase) {
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(pauseTutorialLevel(c.level));
+    seconds(1);  // the opening animation
+    tapWidget(c.button);
+    seconds(0.8f);
+    EXPECT_EQ(vimo_ScriptGame::screen(), "loading") << c.level << " " << c.button;
+    EXPECT_EQ(vimo_ConfigCsvData::isShowGiftLayer, c.giftFlag);
+    EXPECT_FALSE(vimo_ConfigCsvData::isShowGameOrLevel);
+    seconds(2.5f);
+    EXPECT_EQ(vimo_ScriptGame::screen(), c.screen) << c.level << " " << c.button;
+    if (std::string(c.screen) == "level") {
+        ASSERT_NE(vimo_ScriptGame::runningLevel(), nullptr);
+        EXPECT_EQ(vimo_ScriptGame::runningLevel()->getLevel(), c.level);
     }
+    EXPECT_EQ(UserData::sharedUserData()->currentLevel, c.level);
+    EXPECT_EQ(UserData::sharedUserData()->getLevelLoseTimes(c.level), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(PauseTest, RestartAndMenuGoThroughTheLoadingScreen,
+                         ::testing::ValuesIn(kRestartAndMenuGoThroughTheLoadingScreen));
 
 }  // namespace
 }  // namespace leveltest

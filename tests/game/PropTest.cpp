@@ -6,6 +6,7 @@
 #include "engine/scene/MotionStreak.h"
 #include "engine/ui/Panel.h"
 #include "level/vimo_CreateSkill.h"
+#include "tests/support/CaseName.h"
 
 using boardtest::BoardTest;
 using boardtest::LevelPlan;
@@ -108,47 +109,52 @@ protected:
 
 }  // namespace
 
-TEST_F(PropTest, EachPropLightsAndStrikesItsPiecesAndUsesOne) {
-    struct Case {
-        const char* name;
-        PropsSpriteType type;
-        int row, col;
-        Cells hit;
-    };
-    const Cells allA = ofKind(diagonalBoard(), 'A');
-    const Case cases[] = {
-        {"one piece", PropsSpriteType::Danxiao, 2, 2, {{2, 2}}},
-        {"square in the middle", PropsSpriteType::Fanwei, 2, 2, square(2, 2, 5, 5)},
-        {"square in a corner", PropsSpriteType::Fanwei, 0, 0, square(0, 0, 5, 5)},
-        {"column", PropsSpriteType::Shuxiao, 1, 3, column(3, 5)},
-        {"colour", PropsSpriteType::Tongsexiao, 2, 2, allA},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        giveEach(2);
-        vimo_Map* map = build(diagonalBoard());
-        ASSERT_TRUE(pickUp(map, c.type));
-        const engine::Vec2 finger = fingerOver(map, c.type, c.row, c.col);
-        map->TouchMoved(touchAt(finger));
-        EXPECT_EQ(lit(map), c.hit);
-        EXPECT_EQ(count(c.type), 2) << "aiming uses nothing";
+struct EachPropLightsAndStrikesItsPiecesAndUsesOneCase {
+    const char* name;
+    PropsSpriteType type;
+    int row, col;
+    Cells hit;
+};
+// Every A of the diagonal board: what the colour bottle strikes there.
+const Cells allA = ofKind(diagonalBoard(), 'A');
+const EachPropLightsAndStrikesItsPiecesAndUsesOneCase kEachPropLightsAndStrikesItsPiecesAndUsesOne[] = {
+    {"one piece", PropsSpriteType::Danxiao, 2, 2, {{2, 2}}},
+    {"square in the middle", PropsSpriteType::Fanwei, 2, 2, square(2, 2, 5, 5)},
+    {"square in a corner", PropsSpriteType::Fanwei, 0, 0, square(0, 0, 5, 5)},
+    {"column", PropsSpriteType::Shuxiao, 1, 3, column(3, 5)},
+    {"colour", PropsSpriteType::Tongsexiao, 2, 2, allA},
+};
+class EachPropLightsAndStrikesItsPiecesAndUsesOne
+    : public PropTest,
+      public ::testing::WithParamInterface<EachPropLightsAndStrikesItsPiecesAndUsesOneCase> {};
 
-        map->TouchEnded(touchAt(finger));
-        EXPECT_EQ(count(c.type), 1);
-        EXPECT_EQ(map->getPropButton(c.type)->getCountLabel()->getString(), "1");
-        EXPECT_EQ(map->getPropTarget(), map->getObj(c.row, c.col));
-        EXPECT_TRUE(lit(map).empty());
-        effectSeconds(4.0f);
-        EXPECT_EQ(struck(map), c.hit);
-        // Nothing else was used.
-        for (int t = 1; t <= 4; ++t)
-            if (t != static_cast<int>(c.type)) {
-                EXPECT_EQ(count(static_cast<PropsSpriteType>(t)), 2);
-            }
-    }
+TEST_P(EachPropLightsAndStrikesItsPiecesAndUsesOne, EachCase) {
+    const auto& c = GetParam();
+    giveEach(2);
+    vimo_Map* map = build(diagonalBoard());
+    ASSERT_TRUE(pickUp(map, c.type));
+    const engine::Vec2 finger = fingerOver(map, c.type, c.row, c.col);
+    map->TouchMoved(touchAt(finger));
+    EXPECT_EQ(lit(map), c.hit);
+    EXPECT_EQ(count(c.type), 2) << "aiming uses nothing";
+
+    map->TouchEnded(touchAt(finger));
+    EXPECT_EQ(count(c.type), 1);
+    EXPECT_EQ(map->getPropButton(c.type)->getCountLabel()->getString(), "1");
+    EXPECT_EQ(map->getPropTarget(), map->getObj(c.row, c.col));
+    EXPECT_TRUE(lit(map).empty());
+    effectSeconds(4.0f);
+    EXPECT_EQ(struck(map), c.hit);
+    // Nothing else was used.
+    for (int t = 1; t <= 4; ++t)
+        if (t != static_cast<int>(c.type)) {
+            EXPECT_EQ(count(static_cast<PropsSpriteType>(t)), 2);
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(PropTest, EachPropLightsAndStrikesItsPiecesAndUsesOne,
+                         ::testing::ValuesIn(kEachPropLightsAndStrikesItsPiecesAndUsesOne),
+                         testsupport::NamedCase());
 
 TEST_F(PropTest, AStruckCornerLeavesTheBoardAndIsRefilled) {
     giveEach(1);
@@ -179,47 +185,52 @@ TEST_F(PropTest, AStruckCornerLeavesTheBoardAndIsRefilled) {
     EXPECT_TRUE(map->getPropButton(PropsSpriteType::Fanwei)->getPlusSign()->isVisible());
 }
 
-TEST_F(PropTest, APropDroppedWhereItCannotActUsesNothing) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> tiles, pieces;
-        int row, col;  // -1: far above the board
-    };
-    const std::vector<std::string> plain = {"XXX", "XXX", "XXX"};
-    const Case cases[] = {
-        {"above the board", plain, {"AAB", "BCA", "CAB"}, -1, -1},
-        {"on a colour ball", plain, {"AAB", "BNA", "CAB"}, 1, 1},
-        {"on a stone", plain, {"AAB", "BSA", "CAB"}, 1, 1},
-        {"on a hole", {"XXX", "XOX", "XXX"}, {"AAB", "B A", "CAB"}, 1, 1},
-    };
-    for (const Case& c : cases) {
-        for (int t = 1; t <= 4; ++t) {
-            const auto type = static_cast<PropsSpriteType>(t);
-            SCOPED_TRACE(std::string(c.name) + " with prop " + std::to_string(t));
-            TearDown();
-            SetUp();
-            giveEach(1);
-            LevelPlan plan;
-            plan.tiles = c.tiles;
-            plan.pieces = c.pieces;
-            vimo_Map* map = build(plan);
-            ASSERT_TRUE(pickUp(map, type));
-            const engine::Vec2 finger =
-                c.row < 0 ? engine::Vec2{360, 1270} : fingerOver(map, type, c.row, c.col);
-            // Aiming at a real target first, then moving away, leaves nothing lit.
-            map->TouchMoved(touchAt(fingerOver(map, type, 0, 0)));
-            EXPECT_FALSE(lit(map).empty());
-            map->TouchMoved(touchAt(finger));
-            EXPECT_TRUE(lit(map).empty());
-            map->TouchEnded(touchAt(finger));
-            EXPECT_EQ(count(type), 1);
-            EXPECT_EQ(map->getPropTarget(), nullptr);
-            EXPECT_EQ(map->getDragIcon(), nullptr);
-            effectSeconds(4.0f);
-            EXPECT_TRUE(struck(map).empty());
-        }
-    }
+struct DroppedPropCase {
+    const char* name;
+    std::vector<std::string> tiles, pieces;
+    int row, col;  // -1: far above the board
+};
+const std::vector<std::string> kPlainTiles = {"XXX", "XXX", "XXX"};
+const DroppedPropCase kDroppedPropCases[] = {
+    {"above the board", kPlainTiles, {"AAB", "BCA", "CAB"}, -1, -1},
+    {"on a colour ball", kPlainTiles, {"AAB", "BNA", "CAB"}, 1, 1},
+    {"on a stone", kPlainTiles, {"AAB", "BSA", "CAB"}, 1, 1},
+    {"on a hole", {"XXX", "XOX", "XXX"}, {"AAB", "B A", "CAB"}, 1, 1},
+};
+// Each place with each of the four props.
+class APropDroppedWhereItCannotActUsesNothing
+    : public PropTest,
+      public ::testing::WithParamInterface<std::tuple<DroppedPropCase, int>> {};
+
+TEST_P(APropDroppedWhereItCannotActUsesNothing, EachCase) {
+    const DroppedPropCase& c = std::get<0>(GetParam());
+    const auto type = static_cast<PropsSpriteType>(std::get<1>(GetParam()));
+    giveEach(1);
+    LevelPlan plan;
+    plan.tiles = c.tiles;
+    plan.pieces = c.pieces;
+    vimo_Map* map = build(plan);
+    ASSERT_TRUE(pickUp(map, type));
+    const engine::Vec2 finger = c.row < 0 ? engine::Vec2{360, 1270} : fingerOver(map, type, c.row, c.col);
+    // Aiming at a real target first, then moving away, leaves nothing lit.
+    map->TouchMoved(touchAt(fingerOver(map, type, 0, 0)));
+    EXPECT_FALSE(lit(map).empty());
+    map->TouchMoved(touchAt(finger));
+    EXPECT_TRUE(lit(map).empty());
+    map->TouchEnded(touchAt(finger));
+    EXPECT_EQ(count(type), 1);
+    EXPECT_EQ(map->getPropTarget(), nullptr);
+    EXPECT_EQ(map->getDragIcon(), nullptr);
+    effectSeconds(4.0f);
+    EXPECT_TRUE(struck(map).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(PropTest, APropDroppedWhereItCannotActUsesNothing,
+                         ::testing::Combine(::testing::ValuesIn(kDroppedPropCases), ::testing::Range(1, 5)),
+                         [](const auto& info) {
+                             return testsupport::caseName(std::get<0>(info.param).name) + "_prop" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // The rocket's armature, on the board or in the board's effect frame.
 static engine::Node* rocketOf(vimo_Map* map) {
@@ -229,56 +240,61 @@ static engine::Node* rocketOf(vimo_Map* map) {
     return nullptr;
 }
 
-TEST_F(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> tiles, pieces;
-        int expectedRow;  // the row whose centre the effect starts on
-    };
-    const std::string nine = "XXX";
-    const Case cases[] = {
-        // A full column of nine rows starts one cell below the middle row.
-        {"nine rows",
-         std::vector<std::string>(9, nine),
-         {"AAB", "BCA", "CAB", "ABC", "BCA", "CAB", "ABC", "BCA", "CAB"},
-         5},
-        // With five rows the lowest piece is in row 4: three cells above the middle row.
-        {"five rows", std::vector<std::string>(5, nine), {"AAB", "BCA", "CAB", "ABC", "BCA"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        giveEach(1);
-        LevelPlan plan;
-        plan.tiles = c.tiles;
-        plan.pieces = c.pieces;
-        vimo_Map* map = build(plan);
-        ASSERT_TRUE(pickUp(map, PropsSpriteType::Shuxiao));
-        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Shuxiao, 0, 1);
-        map->TouchMoved(touchAt(finger));
-        map->TouchEnded(touchAt(finger));
-        // The rocket flies inside the board's frame, which keeps it off the top panel and the props bar.
-        engine::Node* effect = rocketOf(map);
-        ASSERT_NE(effect, nullptr);
-        const engine::Vec2 at =
-            map->convertToNodeSpace(effect->getParent()->convertToWorldSpace(effect->getPosition()));
-        EXPECT_NEAR(at.x, map->positionOfItem(4, 1).x, 0.01);
-        EXPECT_NEAR(at.y, map->positionOfItem(c.expectedRow, 1).y, 0.01);
-        auto* frame = dynamic_cast<engine::ui::Panel*>(effect->getParent());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->isClippingEnabled());
-        EXPECT_EQ(frame->getZOrder(), vimo_Map::kEffectZ);
-        const float cell = map->getCellSize();
-        EXPECT_LE(frame->getPositionY() + frame->getContentSize().height,
-                  map->positionOfItem(0, 1).y + cell + 0.01);
-        EXPECT_GE(frame->getPositionY(),
-                  map->positionOfItem(static_cast<int>(c.pieces.size()) - 1, 1).y - cell - 0.01);
-        effectSeconds(2.0f);
-        EXPECT_EQ(rocketOf(map), nullptr);
-        EXPECT_EQ(struck(map), column(1, static_cast<int>(c.pieces.size())));
-    }
+struct TheColumnRocketStartsFromTheColumnsLowestPieceCase {
+    const char* name;
+    std::vector<std::string> tiles, pieces;
+    int expectedRow;  // the row whose centre the effect starts on
+};
+// A row of plain cells.
+const std::string nine = "XXX";
+const TheColumnRocketStartsFromTheColumnsLowestPieceCase kTheColumnRocketStartsFromTheColumnsLowestPiece[] = {
+    // A full column of nine rows starts one cell below the middle row.
+    {"nine rows",
+     std::vector<std::string>(9, nine),
+     {"AAB", "BCA", "CAB", "ABC", "BCA", "CAB", "ABC", "BCA", "CAB"},
+     5},
+    // With five rows the lowest piece is in row 4: three cells above the middle row.
+    {"five rows", std::vector<std::string>(5, nine), {"AAB", "BCA", "CAB", "ABC", "BCA"}, 1},
+};
+class TheColumnRocketStartsFromTheColumnsLowestPiece
+    : public PropTest,
+      public ::testing::WithParamInterface<TheColumnRocketStartsFromTheColumnsLowestPieceCase> {};
+
+TEST_P(TheColumnRocketStartsFromTheColumnsLowestPiece, EachCase) {
+    const auto& c = GetParam();
+    giveEach(1);
+    LevelPlan plan;
+    plan.tiles = c.tiles;
+    plan.pieces = c.pieces;
+    vimo_Map* map = build(plan);
+    ASSERT_TRUE(pickUp(map, PropsSpriteType::Shuxiao));
+    const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Shuxiao, 0, 1);
+    map->TouchMoved(touchAt(finger));
+    map->TouchEnded(touchAt(finger));
+    // The rocket flies inside the board's frame, which keeps it off the top panel and the props bar.
+    engine::Node* effect = rocketOf(map);
+    ASSERT_NE(effect, nullptr);
+    const engine::Vec2 at =
+        map->convertToNodeSpace(effect->getParent()->convertToWorldSpace(effect->getPosition()));
+    EXPECT_NEAR(at.x, map->positionOfItem(4, 1).x, 0.01);
+    EXPECT_NEAR(at.y, map->positionOfItem(c.expectedRow, 1).y, 0.01);
+    auto* frame = dynamic_cast<engine::ui::Panel*>(effect->getParent());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isClippingEnabled());
+    EXPECT_EQ(frame->getZOrder(), vimo_Map::kEffectZ);
+    const float cell = map->getCellSize();
+    EXPECT_LE(frame->getPositionY() + frame->getContentSize().height,
+              map->positionOfItem(0, 1).y + cell + 0.01);
+    EXPECT_GE(frame->getPositionY(),
+              map->positionOfItem(static_cast<int>(c.pieces.size()) - 1, 1).y - cell - 0.01);
+    effectSeconds(2.0f);
+    EXPECT_EQ(rocketOf(map), nullptr);
+    EXPECT_EQ(struck(map), column(1, static_cast<int>(c.pieces.size())));
 }
+
+INSTANTIATE_TEST_SUITE_P(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiece,
+                         ::testing::ValuesIn(kTheColumnRocketStartsFromTheColumnsLowestPiece),
+                         testsupport::NamedCase());
 
 TEST_F(PropTest, TheColourPropSendsOneStarPerPieceAndStrikesEachAfterItsStar) {
     giveEach(1);

@@ -92,48 +92,50 @@ TEST_F(SettleLevelTest, UnmetObjectiveStillTakesTheNextSwapAtOnce) {
 // A prop dropped on a still board plays its blow (or sends its stars) before anything on the board moves:
 // a script that asks for a still board waits until the struck pieces have gone and the board is still
 // again.
-TEST_F(SettleLevelTest, PropOnItsWayKeepsAScriptWaitingUntilItHasStruck) {
+class PropOnItsWayKeepsAScriptWaitingUntilItHasStruck
+    : public SettleLevelTest,
+      public ::testing::WithParamInterface<PropsSpriteType> {};
+
+TEST_P(PropOnItsWayKeepsAScriptWaitingUntilItHasStruck, EachCase) {
+    const PropsSpriteType type = GetParam();
     std::string file = kLevelFile;
     file.replace(file.find(R"("target":30)"), 11, R"("target":9000)");
     std::ofstream(root_ / "vimo_GuankaData" / (std::to_string(kLevel) + ".json"), std::ios::binary) << file;
-    for (PropsSpriteType type : {PropsSpriteType::Danxiao, PropsSpriteType::Tongsexiao}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        engine::Settings::instance().setInt("PRO_" + std::to_string(static_cast<int>(type)) + "_CONT", 1);
-        play(kLevel);
-        ASSERT_TRUE(settle());
-        // Picked up from its button and let go where its aim (20 points below the finger, shifted by a
-        // quarter of the button's width and half its height) falls in the middle of the cell.
-        vimo_CreateSkill* button = map_->getPropButton(type);
-        ASSERT_NE(button, nullptr);
-        const engine::Vec2 from = button->getParent()->convertToWorldSpace(button->getPosition());
-        const engine::Size b = button->getContentSize();
-        vimo_LowGrid* cell = map_->getGrid(3, 1);
-        const engine::Size c = cell->getContentSize();
-        const engine::Vec2 to =
-            map_->convertToWorldSpace(cell->getPosition() + engine::Vec2{c.width / 2, c.height / 2} -
-                                      engine::Vec2{b.width / 4, b.height / 2} + engine::Vec2{0, 20});
-        engine::Director& d = engine::Director::instance();
-        d.queueTouchBegan(from);
-        frames(1);
-        d.queueTouchMoved(to);
-        frames(1);
-        d.queueTouchEnded(to);
-        frames(1);
-        ASSERT_EQ(
-            engine::Settings::instance().getInt("PRO_" + std::to_string(static_cast<int>(type)) + "_CONT"), 0)
-            << "the prop was not used";
-        engine::RefPtr<vimo_Object> target = map_->getPropTarget();
-        ASSERT_NE(target, nullptr);
-        const int row = target->getRow(), col = target->getCol();
-        ASSERT_EQ(map_->getObj(row, col), target.get()) << "struck at once";
-        ASSERT_TRUE(settle());
-        EXPECT_NE(map_->getObj(row, col), target.get()) << "still before the prop struck";
-        EXPECT_FALSE(map_->isPropUnderWay());
-        TearDown();
-        SetUp();
-        std::ofstream(root_ / "vimo_GuankaData" / (std::to_string(kLevel) + ".json"), std::ios::binary)
-            << file;
-    }
+    engine::Settings::instance().setInt("PRO_" + std::to_string(static_cast<int>(type)) + "_CONT", 1);
+    play(kLevel);
+    ASSERT_TRUE(settle());
+    // Picked up from its button and let go where its aim (20 points below the finger, shifted by a
+    // quarter of the button's width and half its height) falls in the middle of the cell.
+    vimo_CreateSkill* button = map_->getPropButton(type);
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 from = button->getParent()->convertToWorldSpace(button->getPosition());
+    const engine::Size b = button->getContentSize();
+    vimo_LowGrid* cell = map_->getGrid(3, 1);
+    const engine::Size c = cell->getContentSize();
+    const engine::Vec2 to =
+        map_->convertToWorldSpace(cell->getPosition() + engine::Vec2{c.width / 2, c.height / 2} -
+                                  engine::Vec2{b.width / 4, b.height / 2} + engine::Vec2{0, 20});
+    engine::Director& d = engine::Director::instance();
+    d.queueTouchBegan(from);
+    frames(1);
+    d.queueTouchMoved(to);
+    frames(1);
+    d.queueTouchEnded(to);
+    frames(1);
+    ASSERT_EQ(engine::Settings::instance().getInt("PRO_" + std::to_string(static_cast<int>(type)) + "_CONT"),
+              0)
+        << "the prop was not used";
+    engine::RefPtr<vimo_Object> target = map_->getPropTarget();
+    ASSERT_NE(target, nullptr);
+    const int row = target->getRow(), col = target->getCol();
+    ASSERT_EQ(map_->getObj(row, col), target.get()) << "struck at once";
+    ASSERT_TRUE(settle());
+    EXPECT_NE(map_->getObj(row, col), target.get()) << "still before the prop struck";
+    EXPECT_FALSE(map_->isPropUnderWay());
 }
+
+INSTANTIATE_TEST_SUITE_P(SettleLevelTest, PropOnItsWayKeepsAScriptWaitingUntilItHasStruck,
+                         ::testing::ValuesIn(std::vector<PropsSpriteType>{PropsSpriteType::Danxiao,
+                                                                          PropsSpriteType::Tongsexiao}));
 
 }  // namespace leveltest

@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         std::ofstream(indexPath_) << originalIndex_;
         for (const auto& p : written_) std::filesystem::remove(p);
-        UINameUtil::destroyInstance();
         LevelTest::TearDown();
     }
 

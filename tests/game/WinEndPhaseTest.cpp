@@ -2,6 +2,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 #include "level/vimo_GameStop.h"
+#include "tests/support/CaseName.h"
 
 namespace wintest {
 namespace {
@@ -9,36 +10,42 @@ namespace {
 using engine::Settings;
 
 // A star turns the piece it lands on into a row or column special, unless the piece is already going.
-TEST_F(WinTest, LandingStarMakesASpecialOnlyOfAPieceNotYetRemoved) {
-    struct Case {
-        const char* name;
-        bool removing;
-        bool becomesSpecial;
-    };
-    const Case cases[] = {{"still standing", false, true}, {"removal begun", true, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        WinLevel level;
-        level.budget = 1;
-        winBySwap(level);
-        ASSERT_TRUE(settle());
-        vimo_Object* piece = map_->getObj(0, 0);
-        piece->setIsRemoveing(c.removing);
-        auto star = engine::Sprite::create();
-        layer_->addChild(star.get());
-        const int before = layer_->getScore();
-        layer_->GameOverAddSkillMoveEnd(star.get(), piece);
-        const SkillType made = piece->getObjSkillType();
-        EXPECT_EQ(made == SkillType::H || made == SkillType::V, c.becomesSpecial);
-        EXPECT_EQ(made == SkillType::Normal, !c.becomesSpecial);
-        EXPECT_EQ(layer_->getScore(), before + 300) << "the star scores either way";
-        EXPECT_EQ(star->getParent(), nullptr);
-        EXPECT_EQ(layer_->getPendingBonus(), 0) << "never counts below zero";
-        piece->setIsRemoveing(false);
-    }
+struct LandingStarMakesASpecialOnlyOfAPieceNotYetRemovedCase {
+    const char* name;
+    bool removing;
+    bool becomesSpecial;
+};
+const LandingStarMakesASpecialOnlyOfAPieceNotYetRemovedCase
+    kLandingStarMakesASpecialOnlyOfAPieceNotYetRemoved[] = {{"still standing", false, true},
+                                                            {"removal begun", true, false}};
+class LandingStarMakesASpecialOnlyOfAPieceNotYetRemoved
+    : public WinTest,
+      public ::testing::WithParamInterface<LandingStarMakesASpecialOnlyOfAPieceNotYetRemovedCase> {};
+
+TEST_P(LandingStarMakesASpecialOnlyOfAPieceNotYetRemoved, EachCase) {
+    const auto& c = GetParam();
+    WinLevel level;
+    level.budget = 1;
+    winBySwap(level);
+    ASSERT_TRUE(settle());
+    vimo_Object* piece = map_->getObj(0, 0);
+    piece->setIsRemoveing(c.removing);
+    auto star = engine::Sprite::create();
+    layer_->addChild(star.get());
+    const int before = layer_->getScore();
+    layer_->GameOverAddSkillMoveEnd(star.get(), piece);
+    const SkillType made = piece->getObjSkillType();
+    EXPECT_EQ(made == SkillType::H || made == SkillType::V, c.becomesSpecial);
+    EXPECT_EQ(made == SkillType::Normal, !c.becomesSpecial);
+    EXPECT_EQ(layer_->getScore(), before + 300) << "the star scores either way";
+    EXPECT_EQ(star->getParent(), nullptr);
+    EXPECT_EQ(layer_->getPendingBonus(), 0) << "never counts below zero";
+    piece->setIsRemoveing(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(WinTest, LandingStarMakesASpecialOnlyOfAPieceNotYetRemoved,
+                         ::testing::ValuesIn(kLandingStarMakesASpecialOnlyOfAPieceNotYetRemoved),
+                         testsupport::NamedCase());
 
 // A bomb charge would go off under the star, so its piece never receives one.
 TEST_F(WinTest, BombChargedAndUnremovablePiecesReceiveNoStar) {

@@ -30,11 +30,15 @@ namespace goldentest {
 class GoldenTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 256;
+    // The shared surface holds the largest frame a test draws: the design canvas, a 9:19.5 phone
+    // (720 x 1560) and a 3:4 tablet (960 x 1280). A smaller frame is drawn and read in its lower-left part.
+    static constexpr int kSurfaceWidth = 960;
+    static constexpr int kSurfaceHeight = 1560;
 
     static void SetUpTestSuite() {
         if (!platform() && !triedPlatform()) {
             triedPlatform() = true;
-            platform() = engine::SdlPlatform::createOffscreen(720, 1280);
+            platform() = engine::SdlPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
             pinGlDriver();
         }
     }

@@ -1,21 +1,33 @@
+#include <ostream>
+#include <string>
+
 #include "GoldenFixture.h"
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
-#include "board/vimo_MyArmaturePool.h"
-#include "data/vimo_LevelJsonData.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
 #include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "player/UserData.h"
-#include "tutorial/vimo_TutorialManager.h"
 
 namespace goldentest {
 namespace {
 
+// A phone or tablet screen in pixels (one pixel a design point) and the picture drawn on it.
+struct ScreenShape {
+    int width, height;
+    const char* golden;
+};
+
+void PrintTo(const ScreenShape& s, std::ostream* os) {
+    *os << s.width << " x " << s.height;
+}
+
 // The first frame of level 1 in which the board takes a swap: background, board, props bar, the top
-// panel with its counters and the score ring, all at the design size.
-class LevelFirstFrame : public GoldenTest {
+// panel with its counters and the score ring, and the tutorial's first step, on the design canvas and
+// on the shapes that lay it out differently: a 9:19.5 phone (taller: the board keeps under the top panel,
+// the props bar keeps to the bottom) and a 3:4 tablet (wider: the panels widen, the board stays centred).
+class LevelFirstFrame : public GoldenTest, public ::testing::WithParamInterface<ScreenShape> {
 protected:
     void SetUp() override {
         GoldenTest::SetUp();
@@ -25,22 +37,21 @@ protected:
         engine::Settings::instance().clear();
         // A first launch: two of each prop, as the props bar shows them.
         UserData::WriteFirstRunDefaults();
-        engine::Director::instance().setFrameSize({720, 1280});
+        engine::Director::instance().setFrameSize(pixels());
         vimo_AppDelegate::loadKindTables();
         srand48(1);
     }
 
     void TearDown() override {
         GoldenTest::TearDown();
-        vimo_LevelJsonData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        vimo_TutorialManager::destroyInstance();
+        vimo_AppDelegate::destroySingletons();
     }
+
+    static engine::Size pixels() { return {float(GetParam().width), float(GetParam().height)}; }
 
     Image renderFullFrame() {
         engine::Renderer& r = renderer();
-        r.beginFrame({720, 1280}, {720, 1280});
+        r.beginFrame(engine::Director::instance().getVisibleSize(), pixels());
         engine::Director::instance().getRunningScene()->visit(r, engine::Affine::identity(),
                                                               engine::DrawState{});
         Image img;
@@ -51,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(LevelFirstFrame, LevelOneReadyToPlay) {
+TEST_P(LevelFirstFrame, LevelOneReadyToPlay) {
     UserData::sharedUserData()->currentLevel = 1;
     engine::Director::instance().runWithScene(vimo_StarScene::scene().get());
     // The frames up to play need no drawing; the board's mask was rendered while it was built.
@@ -63,8 +74,20 @@ TEST_F(LevelFirstFrame, LevelOneReadyToPlay) {
     ASSERT_TRUE(vimo_ScriptGame::isIdle()) << "level 1 did not come to play";
     vimo_StarScene* game = vimo_ScriptGame::runningLevel();
     ASSERT_NE(game->getHappyLayer()->getTopPanel(), nullptr) << "the top panel was not built";
-    expectMatchesGolden(renderFullFrame(), "level_1_first_playable_frame");
+    const Image img = renderFullFrame();
+    ASSERT_EQ(img.width, GetParam().width);
+    ASSERT_EQ(img.height, GetParam().height);
+    expectMatchesGolden(img, GetParam().golden);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelFirstFrame,
+                         ::testing::Values(ScreenShape{720, 1280, "level_1_first_playable_frame"},
+                                           ScreenShape{720, 1560, "level_1_first_playable_frame_720x1560"},
+                                           ScreenShape{960, 1280, "level_1_first_playable_frame_960x1280"}),
+                         [](const ::testing::TestParamInfo<ScreenShape>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace goldentest

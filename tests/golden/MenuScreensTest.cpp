@@ -1,8 +1,6 @@
 #include "GoldenFixture.h"
 #include "app/vimo_AppDelegate.h"
-#include "board/vimo_MyArmaturePool.h"
 #include "data/vimo_ConfigCsvData.h"
-#include "data/vimo_LevelJsonData.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
@@ -12,7 +10,6 @@
 #include "screens/vimo_EnterGameScene.h"
 #include "screens/vimo_GiftBox.h"
 #include "screens/vimo_GuankaScene.h"
-#include "tutorial/UINameUtil.h"
 
 namespace goldentest {
 namespace {
@@ -40,10 +37,7 @@ protected:
         engine::ui::LayoutLoader::purge();
         engine::ui::UIAnimationManager::instance().purge();
         engine::ArmatureDataManager::instance().removeAll();
-        vimo_LevelJsonData::destroyInstance();
-        UserData::destroyInstance();
-        vimo_MyArmaturePool::destroyInstance();
-        UINameUtil::destroyInstance();
+        vimo_AppDelegate::destroySingletons();
     }
 
     // Frames without drawing, then one drawn frame of the whole canvas.

@@ -259,6 +259,9 @@ def main():
         d.execute_script("vimo.runScript('tap-widget btn_play\\nidle 5')")
         wait_for(d, "vimo.scriptEnded", 60, "the map opens")
         shot(d, a.out, "map-after-reload.png")
+        # A script typed into the console sees what the game asked for while it ran, as one given at start.
+        heard = d.execute_script("return vimo.dump().sounds")
+        check("btnClick" in (heard or []), "a console script's dump holds the Play button's click (%s)" % heard)
         print("      level 2 %s" % ("plays the same game as on the desktop" if same else "differs from the desktop"))
     finally:
         if d:

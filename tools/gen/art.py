@@ -344,7 +344,12 @@ def net():
 def border_pieces():
     """Quarter-cell frame parts that outline the playable area (42 x 42 each).  At rotation 0 the
     playable side is at the top of the picture: a straight edge runs along the top, an edge end
-    turns along the top and the right side, a corner caps the top-right point."""
+    turns along the top and the right side, a corner caps the top-right point.
+
+    A turning part is cut from a picture of itself with the straight edges that always stand beside
+    it, each edge casting its shadow away from the playable side (a band along the top down, one
+    along the right side to the left): its shadow and light then run on into its neighbours' without
+    a step where the parts meet."""
     Q = 42
     col = (255, 226, 170)
     hi = (255, 250, 235)
@@ -361,13 +366,57 @@ def border_pieces():
 
     m = D.rrect_mask(Q, Q, (-6, 0, Q + 6, band), 3)
     out["Piece_1"] = finish(m, D.rrect_mask(Q, Q, (-6, 1.5, Q + 6, 3.5), 1))
-    m = ImageChops.lighter(D.rrect_mask(Q, Q, (-6, 0, Q, band), 3),
-                           D.rrect_mask(Q, Q, (Q - band, 0, Q, Q + 6), 3))
-    light = ImageChops.lighter(D.rrect_mask(Q, Q, (-6, 1.5, Q - 2, 3.5), 1),
-                               D.rrect_mask(Q, Q, (Q - 3.5, 1.5, Q - 1.5, Q + 6), 1))
-    out["Piece_C_1"] = finish(m, light)
-    m = D.ellipse_mask(Q, Q, (Q - band, -band, Q + band, band))
-    out["Piece_2"] = finish(m, D.ellipse_mask(Q, Q, (Q - 3.5, -3.5, Q + 3.5, 3.5)))
+
+    # Turning parts: drawn on a 3 x 3 block of quarters, the part in the middle one (at Q, Q).
+    W = 3 * Q
+
+    def box(x0, y0, x1, y1):
+        """A mask of the block, set inside the rectangle (block coordinates)."""
+        return D.rrect_mask(W, W, (x0, y0, x1, y1), 0)
+
+    def vbox(x0, y0, x1, y1):
+        """The same for a band along a right side: the straight edge turned a quarter clockwise
+        covers its last drawn column where the upright one covers its first row."""
+        return box(x0 - 1 / D.SS, y0, x1 - 1 / D.SS, y1)
+
+    def turning(across, down, light):
+        """`across`: bands facing up (shadow down); `down`: bands facing right (shadow left); both
+        already cut to the quarters they are drawn in."""
+        c = D.Canvas(W, W)
+        body = ImageChops.lighter(across, down)
+        s_across = across.filter(ImageFilter.GaussianBlur(2 * D.SS))
+        s_across = ImageChops.offset(s_across, 0, 2 * D.SS)
+        s_down = down.filter(ImageFilter.GaussianBlur(2 * D.SS))
+        s_down = ImageChops.offset(s_down, -2 * D.SS, 0)
+        c.fill(ImageChops.lighter(s_across, s_down), (40, 20, 40), 150)
+        c.fill(body, col)
+        c.fill(ImageChops.multiply(light, body), hi, 200)
+        # cut before scaling down, as the straight edge's own picture is scaled on its own
+        return c.im.crop((Q * D.SS, Q * D.SS, 2 * Q * D.SS, 2 * Q * D.SS)).resize((Q, Q), Image.LANCZOS)
+
+    mid = box(Q, Q, 2 * Q, 2 * Q)
+    # Edge end: the top band comes in from the straight edge on the left, the side band goes on into
+    # the straight edge below; their corner fills the point where the two playable sides meet (a
+    # rounded one would show the background through its nick).
+    across = box(0, Q, 2 * Q, Q + band)
+    down = vbox(2 * Q - band, Q, 2 * Q, W)
+    light = ImageChops.lighter(box(0, Q + 1.5, 2 * Q - 1.5, Q + 3.5), vbox(2 * Q - 3.5, Q + 1.5, 2 * Q - 1.5, W))
+    out["Piece_C_1"] = turning(across, down, light)
+    # Corner: a quarter disc around the top-right point joins the straight edge on the right (its band
+    # along the top) and the one above (its band along the right side).
+    cx, cy = 2 * Q, Q
+    def disc(r):
+        return D.ellipse_mask(W, W, (cx - r - 0.25, cy - r, cx + r, cy + r + 0.25))
+
+    cap = ImageChops.multiply(disc(band), mid)
+    across = ImageChops.lighter(cap, box(2 * Q, Q, W, Q + band))
+    down = ImageChops.lighter(cap, vbox(2 * Q - band, 0, 2 * Q, Q))
+    # the light keeps its distance to the playable side: an arc around the point, lines beside it
+    arc = ImageChops.subtract(disc(3.5), disc(1.5))
+    light = ImageChops.lighter(ImageChops.multiply(arc, mid),
+                               ImageChops.lighter(box(2 * Q, Q + 1.5, W, Q + 3.5),
+                                                  vbox(2 * Q - 3.5, 0, 2 * Q - 1.5, Q)))
+    out["Piece_2"] = turning(across, down, light)
     return out
 
 

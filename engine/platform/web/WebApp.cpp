@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/RequestRecording.h"
 #include "engine/platform/ScriptHost.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/web/DataFolderSync.h"
@@ -99,6 +100,8 @@ struct WebApp::Impl {
         std::cout.flush();
         Settings::instance().flush();
         start.runner.reset();
+        // The player plays on with no script to read what the game asks of sound, host and analytics.
+        RequestRecording::setEnabled(false);
         Director::instance().setClock(&realClock);
         lastReal = realClock.now();
         vimoTellScriptEnded(status, error.c_str());
@@ -165,6 +168,9 @@ bool WebApp::runScript(const std::string& text, std::string& error) {
         return false;
     }
     app_->start.runner = std::move(runner);
+    // A script typed into the console reads its dumps as one given in the address does: with the sound,
+    // host and analytics requests since the previous dump, recorded from now on.
+    RequestRecording::setEnabled(true);
     Director::instance().setClock(&app_->scriptClock);
     return true;
 }

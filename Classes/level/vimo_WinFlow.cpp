@@ -1,17 +1,10 @@
-// The win of a level, after the announcement: the remaining budget flies to the board as stars that
-
-#include "platform/GameRandom.h"
-// make row and column specials, every special still standing is set off one per second, and once the
-// board is calm the result is stored and the win screen (or first the rate prompt) opens.
+#include "level/vimo_WinFlow.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "board/vimo_Append.h"
-#include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
-#include "board/vimo_MyArmaturePool.h"
 #include "board/vimo_Object.h"
 #include "data/vimo_ActionCsvData.h"
 #include "engine/actions/Actions.h"
@@ -26,6 +19,7 @@
 #include "level/vimo_StarScene.h"
 #include "level/vimo_VictoryLayer.h"
 #include "match/vimo_RemoveLogic.h"
+#include "platform/GameRandom.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -57,49 +51,47 @@ bool removable(const vimo_Object* piece) {
     return piece->getKind().isYes(3);
 }
 
-// Where a node stands in the level layer's space (the board and the level layer may be moved apart).
-Vec2 positionIn(Node* space, Node* node) {
-    Node* parent = node->getParent();
-    if (!parent) return node->getPosition();
-    return space->convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ the end bonus
 
-void vimo_HappyLayer::ShowShock() {
-    if (isMove()) {
-        scheduleOnce(
+void vimo_WinFlow::ShowShock() {
+    if (layer_.isMove()) {
+        layer_.scheduleOnce(
             kShowShockKey, [this](float) { ShowShock(); }, kBusyRetry);
         return;
     }
-    if (levelType == kMoves && movesLeft > 0) {
-        GameOverAddSkill(getBudgetLabelPosition(), movesLeft, kMoves);
-        movesLeft = 0;
-        scheduleOnce(
+    const int levelType = layer_.getLevelType();
+    const int movesLeft = layer_.getMovesLeft();
+    const int secondsLeft = layer_.getSecondsLeft();
+    if (levelType == vimo_HappyLayer::kMoves && movesLeft > 0) {
+        GameOverAddSkill(layer_.getBudgetLabelPosition(), movesLeft, vimo_HappyLayer::kMoves);
+        layer_.spendBudget();
+        layer_.scheduleOnce(
             kShowShockKey, [this](float) { ShowShock(); }, pendingBonus * kStarGap + kMovesLookAgain);
         return;
     }
     // Up to two seconds make no star.
-    if (levelType == kSeconds && (secondsLeft < -2 || secondsLeft > 2)) {
-        GameOverAddSkill(getBudgetLabelPosition(), secondsLeft / kSecondsPerStar, kSeconds);
-        secondsLeft = 0;
-        scheduleOnce(
+    if (levelType == vimo_HappyLayer::kSeconds && (secondsLeft < -2 || secondsLeft > 2)) {
+        GameOverAddSkill(layer_.getBudgetLabelPosition(), secondsLeft / kSecondsPerStar,
+                         vimo_HappyLayer::kSeconds);
+        layer_.spendBudget();
+        layer_.scheduleOnce(
             kShowShockKey, [this](float) { ShowShock(); }, pendingBonus * kStarGap + kSecondsLookAgain);
         return;
     }
-    if (levelType == kSeconds) secondsLeft = 0;
-    setBudgetText(0);
+    if (levelType == vimo_HappyLayer::kSeconds) layer_.spendBudget();
+    layer_.setBudgetText(0);
     pendingBonus = 0;
     GameWin();
 }
 
-void vimo_HappyLayer::collectBonusCandidates(bool forColourBall) {
+void vimo_WinFlow::collectBonusCandidates(bool forColourBall) {
     bonusCandidates.clear();
+    vimo_Map* map = layer_.getMap();
     if (!map) return;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
+    for (int row = 0; row < map->getRows(); ++row) {
+        for (int col = 0; col < map->getCols(); ++col) {
             vimo_Object* piece = map->getObj(row, col);
             if (!piece || !removable(piece) || piece->getObjSkillType() != SkillType::Normal) continue;
             // A bomb charge would go off when its piece became a special.
@@ -111,7 +103,7 @@ void vimo_HappyLayer::collectBonusCandidates(bool forColourBall) {
     }
 }
 
-vimo_Object* vimo_HappyLayer::createShock() {
+vimo_Object* vimo_WinFlow::createShock() {
     while (!bonusCandidates.empty()) {
         const auto index =
             static_cast<size_t>(GameRandom::unit() * static_cast<double>(bonusCandidates.size()));
@@ -122,7 +114,7 @@ vimo_Object* vimo_HappyLayer::createShock() {
     return nullptr;
 }
 
-void vimo_HappyLayer::GameOverAddSkill(Vec2 start, int count, int budgetKind) {
+void vimo_WinFlow::GameOverAddSkill(Vec2 start, int count, int budgetKind) {
     collectBonusCandidates(false);
     const int n = std::clamp(count, 0, static_cast<int>(bonusCandidates.size()));
     bonusLevelType = budgetKind;
@@ -138,7 +130,7 @@ void vimo_HappyLayer::GameOverAddSkill(Vec2 start, int count, int budgetKind) {
         star->setColor(kStarColour);
         star->setPosition(start);
         star->setScale(2.0f);
-        addChild(star, kBonusStarZ);
+        layer_.addChild(star, vimo_HappyLayer::kBonusStarZ);
         bonusSprites.emplace_back(star.get());
 
         RefPtr<vimo_Object> target(piece);
@@ -146,39 +138,41 @@ void vimo_HappyLayer::GameOverAddSkill(Vec2 start, int count, int budgetKind) {
         auto flight = Sequence::create({
             DelayTime::create(static_cast<float>(i) * kStarGap),
             CallFunc::create([this, starNode, i] { upConditionNum(starNode, i); }),
-            MoveTo::create(kStarFlight, positionIn(this, piece)),
+            MoveTo::create(kStarFlight, vimo_HappyLayer::positionIn(&layer_, piece)),
             ScaleTo::create(kStarFlight, 1.0f),
             CallFunc::create([this, starNode, target] { GameOverAddSkillMoveEnd(starNode, target.get()); }),
         });
-        flight->setTag(kBonusFlightTag);
+        flight->setTag(vimo_HappyLayer::kBonusFlightTag);
         star->runAction(flight);
 
         auto streak = MotionStreak::create(0.2f, 1.0f, 30.0f, kStarColour, kStreakImage);
         streak->setPosition(start);
-        addChild(streak, kBonusStarZ);
+        layer_.addChild(streak, vimo_HappyLayer::kBonusStarZ);
         bonusStreaks.emplace_back(streak.get());
     }
-    scheduleOnce(
+    layer_.scheduleOnce(
         kCleanUpStartKey, [this](float) { RemoveExistingSkill(); },
         static_cast<float>(n) * kStarGap + kCleanUpAfterWave);
 }
 
-void vimo_HappyLayer::musicShock() {
+void vimo_WinFlow::musicShock() {
     vimo_EarController::shareSoundController()->effectSound("shock");
 }
 
-void vimo_HappyLayer::upConditionNum(Node* node, int index) {
+void vimo_WinFlow::upConditionNum(Node* node, int index) {
     (void)node;
     musicShock();
     const int starsLeft = bonusCount - index - 1;
-    setBudgetText(bonusLevelType == kMoves ? starsLeft + movesLeft : 5 * starsLeft + secondsLeft);
+    layer_.setBudgetText(bonusLevelType == vimo_HappyLayer::kMoves ? starsLeft + layer_.getMovesLeft()
+                                                                   : 5 * starsLeft + layer_.getSecondsLeft());
+    ui::TextAtlas* budgetLabel = layer_.getBudgetLabel();
     if (!budgetLabel) return;
     budgetLabel->stopAllActions();
     budgetLabel->runAction(
         Sequence::create({ScaleTo::create(0.1f, 1.4f), ScaleTo::create(0.1f, 1.2f)}).get());
 }
 
-void vimo_HappyLayer::caiqiuremove(vimo_Object* piece) {
+void vimo_WinFlow::caiqiuremove(vimo_Object* piece) {
     auto holder = Sprite::create();
     const ObjAction trail = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey("LIUXING");
     auto look = Armature::create(trail[1]);
@@ -188,46 +182,53 @@ void vimo_HappyLayer::caiqiuremove(vimo_Object* piece) {
     piece->addChild(holder, kTrailZ);
 }
 
-void vimo_HappyLayer::GameOverAddSkillMoveEnd(Node* sprite, vimo_Object* piece) {
+void vimo_WinFlow::GameOverAddSkillMoveEnd(Node* sprite, vimo_Object* piece) {
     if (piece) {
         caiqiuremove(piece);
         // A piece that has already left the board, or whose removal began, keeps its kind.
+        vimo_Map* map = layer_.getMap();
         const bool onBoard = map && map->getObj(piece->getRow(), piece->getCol()) == piece;
         if (onBoard && !piece->getIsRemoveing()) {
             const int r = static_cast<int>(GameRandom::unit() * 1000);
             piece->ChangeObjSkillType(r > 499 ? SkillType::V : SkillType::H);
         }
-        showScore(kBonusPoints, piece);
+        layer_.showScore(vimo_HappyLayer::kBonusPoints, piece);
     }
     if (sprite && sprite->getParent()) sprite->removeFromParent();
     pendingBonus = std::max(0, pendingBonus - 1);
 }
 
-void vimo_HappyLayer::showLiuxing() {
+void vimo_WinFlow::showLiuxing() {
     for (size_t k = 0; k < bonusStreaks.size() && k < bonusSprites.size(); ++k)
         bonusStreaks[k]->setPosition(bonusSprites[k]->getPosition());
 }
 
+void vimo_WinFlow::clearBonus() {
+    bonusSprites.clear();
+    bonusStreaks.clear();
+}
+
 // ------------------------------------------------------------------ clean-up of standing specials
 
-void vimo_HappyLayer::RemoveExistingSkill() {
-    if (isScheduled(kCleanUpKey)) return;
-    schedule(
+void vimo_WinFlow::RemoveExistingSkill() {
+    if (layer_.isScheduled(kCleanUpKey)) return;
+    layer_.schedule(
         kCleanUpKey, [this](float dt) { AutoRemoveExistingSkill(dt); }, kCleanUpInterval);
 }
 
-void vimo_HappyLayer::AutoRemoveExistingSkill(float dt) {
+void vimo_WinFlow::AutoRemoveExistingSkill(float dt) {
     (void)dt;
     if (pendingBonus > 0) return;
-    unschedule(kCleanUpKey);
+    layer_.unschedule(kCleanUpKey);
     setOffFirstSpecial();
 }
 
-bool vimo_HappyLayer::setOffFirstSpecial() {
+bool vimo_WinFlow::setOffFirstSpecial() {
+    vimo_Map* map = layer_.getMap();
     vimo_RemoveLogic* mode = map ? map->getRemoveLogic() : nullptr;
     if (!mode) return false;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
+    for (int row = 0; row < map->getRows(); ++row) {
+        for (int col = 0; col < map->getCols(); ++col) {
             vimo_Object* piece = map->getObj(row, col);
             if (!piece || piece->getIsRemoveing()) continue;
             switch (piece->getObjSkillType()) {
@@ -262,10 +263,11 @@ bool vimo_HappyLayer::setOffFirstSpecial() {
     return false;
 }
 
-bool vimo_HappyLayer::boardHoldsSpecial() const {
+bool vimo_WinFlow::boardHoldsSpecial() const {
+    vimo_Map* map = layer_.getMap();
     if (!map) return false;
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col)
+    for (int row = 0; row < map->getRows(); ++row)
+        for (int col = 0; col < map->getCols(); ++col)
             if (vimo_Object* piece = map->getObj(row, col))
                 if (piece->getObjSkillType() != SkillType::Normal) return true;
     return false;
@@ -273,14 +275,14 @@ bool vimo_HappyLayer::boardHoldsSpecial() const {
 
 // ------------------------------------------------------------------ the result
 
-void vimo_HappyLayer::GameWin() {
-    if (boardHoldsSpecial() || isMove()) {
+void vimo_WinFlow::GameWin() {
+    if (boardHoldsSpecial() || layer_.isMove()) {
         RemoveExistingSkill();
-        scheduleOnce(
+        layer_.scheduleOnce(
             kGameWinKey, [this](float) { GameWin(); }, kGameWinRetry);
         return;
     }
-    freezeLevel();
+    layer_.freezeLevel();
     // The whole result reaches the disk in one write: a stop halfway never keeps the score without
     // the stars or the stars without the next level.
     Settings::Batch result;
@@ -290,50 +292,37 @@ void vimo_HappyLayer::GameWin() {
     storeResult();
     const int rateLevel = Settings::instance().getInt("HAVE_RATE_LEVEL", kDefaultRateLevel);
     LOG_DEBUG("fivestar level %d", rateLevel);
-    phase_ = Phase::Won;
-    if (level < rateLevel) {
-        OpJni::onEvent("win_level", "level_id", level);
+    layer_.setPhase(vimo_HappyLayer::Phase::Won);
+    if (layer_.getLevel() < rateLevel) {
+        OpJni::onEvent("win_level", "level_id", layer_.getLevel());
         openWinScreen();
         return;
     }
     Settings::instance().setBool("IS_FUHUO", false);
     Settings::instance().flush();
     auto prompt = vimo_ReviveLayer::create();
+    vimo_StarScene* gameScene = layer_.getGameScene();
     if (!prompt || !gameScene) return;
     prompt->setvimo_StarScene(gameScene);
     gameScene->addChild(prompt, vimo_StarScene::kReviveZ, vimo_StarScene::kReviveTag);
 }
 
-void vimo_HappyLayer::freezeLevel() {
-    if (map) {
-        vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
-        pool->clearRemoveList();
-        for (int row = 0; row < rows; ++row) {
-            for (int col = 0; col < cols; ++col) {
-                if (vimo_LowGrid* cell = map->getGrid(row, col)) pool->pushGameGridRemove(cell);
-                if (vimo_Append* overlay = map->getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
-            }
-        }
-    }
-    pause();
-    if (gameScene) gameScene->pause();
-    if (map && map->getRemoveLogic()) map->getRemoveLogic()->pause();
-}
-
-void vimo_HappyLayer::storeResult() {
+void vimo_WinFlow::storeResult() {
     UserData* user = UserData::sharedUserData();
-    user->SetLevelScore(level, score);
+    const int level = layer_.getLevel();
+    user->SetLevelScore(level, layer_.getScore());
     // This attempt's stars replace the stored ones, even fewer of them.
-    user->SetLevelStarNum(level, stars);
+    user->SetLevelStarNum(level, layer_.getStars());
     user->SetUnlockLevel(level);
 }
 
-void vimo_HappyLayer::toWinlayer() {
-    OpJni::onEvent("win_level", "level_id", level);
+void vimo_WinFlow::toWinlayer() {
+    OpJni::onEvent("win_level", "level_id", layer_.getLevel());
     openWinScreen();
 }
 
-void vimo_HappyLayer::openWinScreen() {
+void vimo_WinFlow::openWinScreen() {
+    vimo_StarScene* gameScene = layer_.getGameScene();
     if (!gameScene) return;
     auto screen = vimo_VictoryLayer::create();
     if (!screen) return;
