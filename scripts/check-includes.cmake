@@ -1,6 +1,7 @@
 # Fails when an include crosses the layers: engine/ including a game header (anything from Classes/),
-# or the game including SDL, GL, EGL or the engine's own SDL and GL back ends. The build runs it
-# (target include_check); run by hand with: cmake -DROOT=<source folder> -P scripts/check-includes.cmake
+# the game including SDL, GL, EGL or the engine's own SDL and GL back ends, or the match engine
+# (Classes/match) including a level header (it asks the board, which forwards to the level).
+# The build runs it (target include_check); run by hand with: cmake -DROOT=<source folder> -P scripts/check-includes.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "check-includes: pass -DROOT=<source folder>")
 endif()
@@ -34,6 +35,9 @@ foreach(file IN LISTS game_files)
   foreach(header IN LISTS headers)
     if(header MATCHES "^(SDL2?/|SDL[A-Za-z0-9_]*\\.h$|GLES[0-9]*/|GL/|EGL/|KHR/|engine/platform/Sdl|engine/render/Gl)")
       list(APPEND crossings "${shown}: includes ${header} (the game reaches SDL and GL only through the engine)")
+    endif()
+    if(shown MATCHES "^Classes/match/" AND header MATCHES "^level/")
+      list(APPEND crossings "${shown}: includes ${header} (the match engine reaches the level only through the board)")
     endif()
   endforeach()
 endforeach()

@@ -143,12 +143,14 @@ void vimo_BoardBuilder::pickColourBallGifts() {
             !isHoleCode(index))
             candidates.push_back(index);
     const int count = static_cast<int>(candidates.size());
-    const int n = std::min({vimo_ConfigCsvData::GameGiftCount, count, static_cast<int>(map.giftPicks.size())});
+    const int n =
+        std::min({vimo_ConfigCsvData::GameGiftCount, count, static_cast<int>(map.giftPicks.size())});
     for (int e = 0; e < n; ++e) {
         int pick;
         do {
             pick = candidates[static_cast<size_t>(GameRandom::below(count))];
-        } while (std::find(map.giftPicks.begin(), map.giftPicks.begin() + e, pick) != map.giftPicks.begin() + e);
+        } while (std::find(map.giftPicks.begin(), map.giftPicks.begin() + e, pick) !=
+                 map.giftPicks.begin() + e);
         map.giftPicks[static_cast<size_t>(e)] = pick;
     }
 }
@@ -174,7 +176,8 @@ void vimo_BoardBuilder::createPieces() {
             if (vimo_ConfigCsvData::GameGiftSkillType == 4 && vimo_ConfigCsvData::GameCanGift) {
                 if (vimo_ConfigCsvData::GameGiftCount < 1) {
                     vimo_ConfigCsvData::GameCanGift = false;
-                } else if (std::find(map.giftPicks.begin(), map.giftPicks.end(), index) != map.giftPicks.end()) {
+                } else if (std::find(map.giftPicks.begin(), map.giftPicks.end(), index) !=
+                           map.giftPicks.end()) {
                     colourBallGift = true;
                     vimo_ConfigCsvData::GameGiftCount -= 1;
                 }
@@ -355,4 +358,3 @@ void vimo_BoardBuilder::mask(engine::Node* background) {
     clip->setCachedAsPicture(true);
     map.maskNode->addChild(borders.get());
 }
-

@@ -237,7 +237,8 @@ engine::Armature* vimo_BoardProps::playPropEffect(const std::string& name, engin
 bool vimo_BoardProps::isPropUnderWay() const {
     auto isPropEffect = [](const engine::Node* n) {
         const int tag = n->getTag();
-        return tag == vimo_Map::kPropEffectTag || tag == vimo_Map::kColourPropEffectTag || tag == vimo_Map::kPropStarTag;
+        return tag == vimo_Map::kPropEffectTag || tag == vimo_Map::kColourPropEffectTag ||
+               tag == vimo_Map::kPropStarTag;
     };
     for (const auto& child : map.getChildren())
         if (isPropEffect(child.get())) return true;
@@ -247,7 +248,8 @@ bool vimo_BoardProps::isPropUnderWay() const {
             if (isPropEffect(child.get())) return true;
     // A struck piece is only marked; its removal starts with the swap mode's next step.
     for (const auto& piece : map.objMatrix)
-        if (piece && (piece->getActionByTag(vimo_Map::kPropStrikeTag) || piece->getIsNeedRemove())) return true;
+        if (piece && (piece->getActionByTag(vimo_Map::kPropStrikeTag) || piece->getIsNeedRemove()))
+            return true;
     return false;
 }
 
@@ -293,8 +295,8 @@ void vimo_BoardProps::daojuFanwei(vimo_Object* piece, vimo_LowGrid* cell) {
 void vimo_BoardProps::daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell) {
     const PropEffect& e = propEffectOf(PropsSpriteType::Shuxiao);
     const int col = piece->getCol();
-    // The rocket is drawn for a full column of seven map.getRows() below the middle; a column whose lowest piece
-    // stands elsewhere moves it by as many cells.
+    // The rocket is drawn for a full column of seven map.getRows() below the middle; a column whose lowest
+    // piece stands elsewhere moves it by as many cells.
     int lowest = 0;
     for (int r = map.getRows() - 1; r >= 1 && lowest == 0; --r)
         if (map.getObj(r, col)) lowest = r;
@@ -303,7 +305,7 @@ void vimo_BoardProps::daojuShuxiao(vimo_Object* piece, vimo_LowGrid* cell) {
     playSound(e.sound);
     auto rocket = engine::Armature::create(e.armature);
     map.addBoardEffect(rocket.get(), map.positionOfItem(kColumnEffectRow, col) + engine::Vec2{0, offset}, 0,
-                   vimo_Map::kPropEffectTag);
+                       vimo_Map::kPropEffectTag);
     engine::Armature* effect = rocket.get();
     auto done = std::make_shared<bool>(false);
     effect->setMovementListener(
@@ -326,7 +328,8 @@ float vimo_BoardProps::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
     star->setScale(kStarScale);
     star->setPosition(origin);
     map.addChild(star.get(), vimo_Map::kStarZ, vimo_Map::kPropStarTag);
-    auto streak = engine::MotionStreak::create(vimo_Map::kStreakFade, 1.0f, kStreakWidth, kStarTint, kStreakImage);
+    auto streak =
+        engine::MotionStreak::create(vimo_Map::kStreakFade, 1.0f, kStreakWidth, kStarTint, kStreakImage);
     streak->setPosition(origin);
     map.addChild(streak.get(), vimo_Map::kStarZ);
     map.addTrail(star.get(), streak.get());
@@ -360,7 +363,8 @@ float vimo_BoardProps::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
 void vimo_BoardProps::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
     (void)cell;
     const PropEffect& e = propEffectOf(PropsSpriteType::Tongsexiao);
-    engine::Armature* effect = playPropEffect(e.armature, map.positionOfItem(kColumnEffectRow, kColumnEffectRow));
+    engine::Armature* effect =
+        playPropEffect(e.armature, map.positionOfItem(kColumnEffectRow, kColumnEffectRow));
     effect->setTag(vimo_Map::kColourPropEffectTag);
     const std::string colour = piece->getKind()[OBJ::kColour];
     auto flown = std::make_shared<bool>(false);
@@ -387,4 +391,3 @@ void vimo_BoardProps::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
         });
     effect->play(e.movement, 0);
 }
-

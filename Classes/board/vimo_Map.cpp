@@ -44,12 +44,6 @@ const char* const kFixedAnimationFiles[] = {
     "vimo_effect/vimo_daoju_tongsexiao/vimo_daoju_tongsexiao.ExportJson",
 };
 
-template <typename T>
-T* entryAt(const std::vector<engine::RefPtr<T>>& matrix, int index) {
-    if (index < 0 || index >= static_cast<int>(matrix.size())) return nullptr;
-    return matrix[static_cast<size_t>(index)].get();
-}
-
 }  // namespace
 
 vimo_Map::vimo_Map() = default;
@@ -138,24 +132,12 @@ engine::Vec2 vimo_Map::positionOfItem(int row, int col) {
 
 // ---------------------------------------------------------------- matrices
 
-vimo_Object* vimo_Map::getObj(int row, int col) const {
-    return isInside(row, col) ? entryAt(objMatrix, indexOf(row, col)) : nullptr;
-}
-
 void vimo_Map::setObj(int row, int col, vimo_Object* piece) {
     if (isInside(row, col)) objMatrix[static_cast<size_t>(indexOf(row, col))] = piece;
 }
 
-vimo_LowGrid* vimo_Map::getGrid(int row, int col) const {
-    return isInside(row, col) ? entryAt(gridMatrix, indexOf(row, col)) : nullptr;
-}
-
 void vimo_Map::setGrid(int row, int col, vimo_LowGrid* cell) {
     if (isInside(row, col)) gridMatrix[static_cast<size_t>(indexOf(row, col))] = cell;
-}
-
-vimo_Append* vimo_Map::getAppend(int row, int col) const {
-    return isInside(row, col) ? entryAt(appendMatrix, indexOf(row, col)) : nullptr;
 }
 
 void vimo_Map::setAppend(int row, int col, vimo_Append* overlay) {
@@ -341,6 +323,22 @@ void vimo_Map::addBoardEffect(engine::Node* effect, engine::Vec2 at, int z, int 
 }
 
 // ---------------------------------------------------------------- frame
+
+void vimo_Map::freeze() {
+    vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
+    pool->clearRemoveList();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (vimo_LowGrid* cell = getGrid(row, col)) pool->pushGameGridRemove(cell);
+            if (vimo_Append* overlay = getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
+        }
+    }
+    if (removeLogic) removeLogic->pause();
+}
+
+void vimo_Map::thaw() {
+    if (removeLogic) removeLogic->resume();
+}
 
 void vimo_Map::addTrail(engine::Node* piece, engine::Node* effect) {
     trailPieces.emplace_back(piece);

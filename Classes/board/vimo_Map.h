@@ -104,6 +104,11 @@ public:
     void TouchMoved(const engine::Touch& touch);
     void TouchEnded(const engine::Touch& touch);
 
+    // Freezes the board under a pause, a revive offer or an end screen: its interaction mode stops, and
+    // the animation pool holds its cells and overlays as they stand. thaw lets the interaction mode go on.
+    void freeze();
+    void thaw();
+
     // Per-frame step: gravity check, the interaction mode, the animation pool, the prop trails.
     void update(float dt) override;
     void onExit() override;
@@ -111,11 +116,13 @@ public:
     // ---- matrices
     bool isInside(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
     int indexOf(int row, int col) const { return row * cols + col; }
-    vimo_Object* getObj(int row, int col) const;
+    // Read for every cell many times a frame, so kept inline. Off the board, or once the board has left
+    // the stage (the matrices are emptied), there is nothing.
+    vimo_Object* getObj(int row, int col) const { return matrixEntry(objMatrix, row, col); }
     void setObj(int row, int col, vimo_Object* piece);
-    vimo_LowGrid* getGrid(int row, int col) const;
+    vimo_LowGrid* getGrid(int row, int col) const { return matrixEntry(gridMatrix, row, col); }
     void setGrid(int row, int col, vimo_LowGrid* cell);
-    vimo_Append* getAppend(int row, int col) const;
+    vimo_Append* getAppend(int row, int col) const { return matrixEntry(appendMatrix, row, col); }
     void setAppend(int row, int col, vimo_Append* overlay);
 
     // ---- state
@@ -167,6 +174,12 @@ private:
     // mask it makes.
     friend class vimo_BoardBuilder;
 
+    template <typename T>
+    T* matrixEntry(const std::vector<engine::RefPtr<T>>& matrix, int row, int col) const {
+        if (!isInside(row, col)) return nullptr;
+        const auto index = static_cast<size_t>(indexOf(row, col));
+        return index < matrix.size() ? matrix[index].get() : nullptr;
+    }
     void preloadAnimations();
     void createPropsBar();
     void pruneTrails();

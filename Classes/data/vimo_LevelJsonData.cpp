@@ -210,7 +210,7 @@ int countPiecesOnBoard(const std::string& key, const std::vector<std::string>& p
     int count = 0;
     for (const std::string& code : pieces) {
         if (code.empty() || std::string(1, code[0]) != key) continue;
-        if (vimo_GridCsvData::SharedGridData()->GetGridByKey(code)[2] != "Y") ++count;
+        if (vimo_GridCsvData::SharedGridData()->GetGridByKey(code)[Grid::kHole] != "Y") ++count;
     }
     return count;
 }
@@ -283,7 +283,7 @@ bool vimo_LevelJsonData::loadFromText(const std::string& text, const std::string
             const Value* v = member(*level.target, kind.key().c_str());
             if (!v) continue;
             const int count = v->GetInt() == -1 ? countPiecesOnBoard(kind.key(), pieceCodes) : v->GetInt();
-            if (count != 0) pieceTargets.push_back({kind.key(), kind[2], count});
+            if (count != 0) pieceTargets.push_back({kind.key(), kind[OBJ::kAnimationName], count});
         }
     }
     if (targetType == 3) {
@@ -292,7 +292,7 @@ bool vimo_LevelJsonData::loadFromText(const std::string& text, const std::string
             const Value* v = member(*level.target, kind.key().c_str());
             if (!v) continue;
             const int count = v->GetInt() == -1 ? countTilesOnBoard(kind.key(), tileCodes) : v->GetInt();
-            if (count != 0) tileTargets.push_back({kind.key(), kind[1], count});
+            if (count != 0) tileTargets.push_back({kind.key(), kind[Grid::kAnimationName], count});
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -13,16 +14,28 @@ class vimo_TableRecord {
 public:
     static constexpr std::array<int, sizeof...(Columns)> kColumns{Columns...};
     static constexpr size_t kFieldCount = sizeof...(Columns);
+    static constexpr int kLastColumn = std::max({Columns...});
+    // The field that keeps each column's text (the first one when a column is listed twice), -1 for a
+    // column not kept: every piece, cell and overlay reads its kind's columns in every frame.
+    static constexpr std::array<int, kLastColumn + 1> kFieldOfColumn = [] {
+        std::array<int, kLastColumn + 1> field{};
+        field.fill(-1);
+        for (size_t i = kFieldCount; i-- > 0;) field[static_cast<size_t>(kColumns[i])] = static_cast<int>(i);
+        return field;
+    }();
 
     // The text of CSV column `column`; "" for a column the record does not keep.
     const std::string& operator[](int column) const {
-        for (size_t i = 0; i < kFieldCount; ++i)
-            if (kColumns[i] == column) return fields[i];
-        return empty();
+        if (column < 0 || column > kLastColumn) return empty();
+        const int field = kFieldOfColumn[static_cast<size_t>(column)];
+        return field < 0 ? empty() : fields[static_cast<size_t>(field)];
     }
     const std::string& key() const { return fields[0]; }
-    // "Y" is yes; every other text is no.
-    bool isYes(int column) const { return (*this)[column] == "Y"; }
+    // "Y" is yes; every other text is no. Tested in place: the boards read these flags for every cell in
+    // every frame, and a comparison with a C string costs a length count and a library call.
+    bool isYes(int column) const { return isText(column, 'Y'); }
+    // "N" exactly (an empty column is neither yes nor no).
+    bool isNo(int column) const { return isText(column, 'N'); }
 
     void readRow(const HCSVFile& file, unsigned row) {
         for (size_t i = 0; i < kFieldCount; ++i)
@@ -37,6 +50,10 @@ public:
     std::array<std::string, kFieldCount> fields;
 
 private:
+    bool isText(int column, char c) const {
+        const std::string& text = (*this)[column];
+        return text.size() == 1 && text[0] == c;
+    }
     static const std::string& empty() {
         static const std::string none;
         return none;

@@ -64,7 +64,7 @@ std::vector<std::string> pieceKinds() {
 std::vector<std::string> spawnKinds() {
     std::vector<std::string> out;
     for (const OBJ& k : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData()) {
-        const int colour = std::atoi(k[1].c_str());
+        const int colour = std::atoi(k[OBJ::kColour].c_str());
         if (colour >= 1 && colour <= 7) out.push_back(k.key());
     }
     return out;

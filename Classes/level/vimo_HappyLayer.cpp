@@ -6,7 +6,6 @@
 #include "board/vimo_Append.h"
 #include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
-#include "board/vimo_MyArmaturePool.h"
 #include "board/vimo_Object.h"
 #include "data/vimo_GridCsvData.h"
 #include "data/vimo_LevelJsonData.h"
@@ -485,19 +484,9 @@ void vimo_HappyLayer::showBanner(const std::string& text) {
 }
 
 void vimo_HappyLayer::freezeLevel() {
-    if (map) {
-        vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
-        pool->clearRemoveList();
-        for (int row = 0; row < rows; ++row) {
-            for (int col = 0; col < cols; ++col) {
-                if (vimo_LowGrid* cell = map->getGrid(row, col)) pool->pushGameGridRemove(cell);
-                if (vimo_Append* overlay = map->getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
-            }
-        }
-    }
     pause();
     if (gameScene) gameScene->pause();
-    if (map && map->getRemoveLogic()) map->getRemoveLogic()->pause();
+    if (map) map->freeze();
 }
 
 // ------------------------------------------------------------------ score and stars

@@ -11,7 +11,6 @@
 #include "level/vimo_RebornUILayer.h"
 #include "level/vimo_ReviveLayer.h"
 #include "level/vimo_StarScene.h"
-#include "match/vimo_RemoveLogic.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -183,7 +182,7 @@ void vimo_LoseFlow::resumeAfterRevive() {
     if (gameScene) gameScene->resume();
     layer_.resume();
     vimo_Map* map = layer_.getMap();
-    if (map && map->getRemoveLogic()) map->getRemoveLogic()->resume();
+    if (map) map->thaw();
 }
 
 void vimo_LoseFlow::refreshGold() {

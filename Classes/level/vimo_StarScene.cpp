@@ -1,10 +1,8 @@
 #include "level/vimo_StarScene.h"
 #include "level/vimo_GameStop.h"
 
-#include "board/vimo_Append.h"
 #include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
-#include "board/vimo_MyArmaturePool.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -13,7 +11,6 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
 #include "level/vimo_HappyLayer.h"
-#include "match/vimo_RemoveLogic.h"
 #include "platform/OpJni.h"
 #include "platform/vimo_EarController.h"
 #include "player/UserData.h"
@@ -180,17 +177,7 @@ void vimo_StarScene::PauseGame() {
     AudioEngine::instance().pauseMusic();
     pause();
     if (happyLayer) happyLayer->pause();
-    if (map && map->getRemoveLogic()) map->getRemoveLogic()->pause();
-    if (map) {
-        vimo_MyArmaturePool* pool = vimo_MyArmaturePool::SharedArmaturePool();
-        pool->clearRemoveList();
-        for (int row = 0; row < map->getRows(); ++row) {
-            for (int col = 0; col < map->getCols(); ++col) {
-                if (vimo_LowGrid* cell = map->getGrid(row, col)) pool->pushGameGridRemove(cell);
-                if (vimo_Append* overlay = map->getAppend(row, col)) pool->pushGameSubjoinRemove(overlay);
-            }
-        }
-    }
+    if (map) map->freeze();
     UserData::sharedUserData()->EndGameState(1);
 }
 
@@ -199,7 +186,7 @@ void vimo_StarScene::resumeGame() {
     vimo_EarController::shareSoundController()->backgroundSound(kBackgroundMusic, true);
     resume();
     if (happyLayer) happyLayer->resume();
-    if (map && map->getRemoveLogic()) map->getRemoveLogic()->resume();
+    if (map) map->thaw();
 }
 
 // ------------------------------------------------------------------ forwarders from the board

@@ -283,7 +283,7 @@ void vimo_TargetTracker::restoreMetCells(vimo_Map* map) const {
     for (int row = 0; row < map->getRows(); ++row) {
         for (int col = 0; col < map->getCols(); ++col) {
             vimo_LowGrid* cell = map->getGrid(row, col);
-            if (!cell || cell->getKind()[5] == "N" || cell->getIsRemoveing()) continue;
+            if (!cell || cell->getKind()[Grid::kNextKind] == "N" || cell->getIsRemoveing()) continue;
             for (vimo_LowGrid* icon : cellIcons_) {
                 if (icon->getKind().key() != cell->getKind().key()) continue;
                 if (icon->gettargetNowNum2() >= icon->gettargetNum()) {

@@ -48,7 +48,7 @@ constexpr int kTrailZ = 100;
 constexpr int kDefaultRateLevel = 6;
 
 bool removable(const vimo_Object* piece) {
-    return piece->getKind().isYes(3);
+    return piece->getKind().isYes(OBJ::kRemovable);
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ void vimo_WinFlow::collectBonusCandidates(bool forColourBall) {
             vimo_Object* piece = map->getObj(row, col);
             if (!piece || !removable(piece) || piece->getObjSkillType() != SkillType::Normal) continue;
             // A bomb charge would go off when its piece became a special.
-            if (!forColourBall &&
-                (!piece->getKind().isYes(13) || piece->getObjActionType() == ActionType::Zhadan))
+            if (!forColourBall && (!piece->getKind().isYes(OBJ::kRunsMakeSpecials) ||
+                                   piece->getObjActionType() == ActionType::Zhadan))
                 continue;
             bonusCandidates.push_back(piece);
         }
@@ -175,7 +175,7 @@ void vimo_WinFlow::upConditionNum(Node* node, int index) {
 void vimo_WinFlow::caiqiuremove(vimo_Object* piece) {
     auto holder = Sprite::create();
     const ObjAction trail = vimo_ActionCsvData::SharedActionData()->GetObjActionByKey("LIUXING");
-    auto look = Armature::create(trail[1]);
+    auto look = Armature::create(trail[ObjAction::kArmatureName]);
     look->play("vimo_liuxing_remove");
     holder->addChild(look);
     holder->setPosition(0, 0);

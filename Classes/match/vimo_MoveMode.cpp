@@ -87,7 +87,7 @@ bool vimo_MoveMode::Init(vimo_Map* board) {
 bool vimo_MoveMode::anyPieceBusy() const {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            if (vimo_Object* p = pieceAt(r, c))
+            if (vimo_Object* p = map->getObj(r, c))
                 if (isBusyMoving(p) || p->getIsRemoveing() || p->getIsNeedRemove()) return true;
     return false;
 }
@@ -95,7 +95,7 @@ bool vimo_MoveMode::anyPieceBusy() const {
 bool vimo_MoveMode::anyPieceRemoving() const {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            if (vimo_Object* p = pieceAt(r, c))
+            if (vimo_Object* p = map->getObj(r, c))
                 if (p->getIsRemoveing() || p->getIsMoveing()) return true;
     return false;
 }
@@ -119,7 +119,7 @@ void vimo_MoveMode::update(float dt) {
     isAnimating = false;
     for (int r = 0; r < rows && !isAnimating; ++r)
         for (int c = 0; c < cols && !isAnimating; ++c)
-            if (vimo_Object* p = pieceAt(r, c)) isAnimating = isBusyMoving(p);
+            if (vimo_Object* p = map->getObj(r, c)) isAnimating = isBusyMoving(p);
     // Pieces waiting at scale 0 for their deal must not be swapped. While a ground layer or an overlay
     // is still breaking, the refill and the run scan both wait for it, so the board is not still yet: a
     // swap begun then would lose its drag to the refill that starts when the layer is gone.
@@ -409,13 +409,16 @@ void vimo_MoveMode::getColAndRowChain(vimo_Object* p, std::vector<vimo_Object*>&
 void vimo_MoveMode::CheckAndRemoveChain() {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            if (vimo_Object* p = pieceAt(r, c)) p->setIgnoreCheck(false);
+            if (vimo_Object* p = map->getObj(r, c)) p->setIgnoreCheck(false);
 
+    colourGrid.read(*map);
     bool merged = false;
     for (int r = 0; r < rows && !merged; ++r) {
         for (int c = 0; c < cols && !merged; ++c) {
-            vimo_Object* p = pieceAt(r, c);
+            vimo_Object* p = map->getObj(r, c);
             if (!p || p->getIsNeedRemove() || p->getIgnoreCheck()) continue;
+            // Without a line of three of its colour through it, neither of its runs can reach three.
+            if (colourGrid.longestLineThrough(p) < 3) continue;
             rowRun.clear();
             colRun.clear();
             getColChain(p, rowRun);
@@ -454,6 +457,8 @@ void vimo_MoveMode::CheckAndRemoveChain() {
                 q->setRemoveCount(static_cast<int32_t>(group.size()));
                 q->setRemoveNumType(v.size() < h.size() ? 1 : 0);
             }
+            // What the run set off has changed the board the rest of the scan looks at.
+            colourGrid.read(*map);
         }
     }
     if (!isTouching) firstObj = secondObj = nullptr;
@@ -545,7 +550,7 @@ void vimo_MoveMode::removeObj() {
     isAnimating = true;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            vimo_Object* p = pieceAt(r, c);
+            vimo_Object* p = map->getObj(r, c);
             if (p && p->getIsNeedRemove() && !p->getIgnoreCheck() && !p->getIsRemoveing() && !p->getIsFold())
                 CheckObj(p, SkillType::Normal);
         }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "match/vimo_ColourGrid.h"
 #include "match/vimo_RemoveLogic.h"
 
 // The swap mode: a finger drags a piece onto a neighbour; an exchange that forms a run (or sets off a
@@ -133,4 +134,6 @@ protected:
     // The run of each piece in its row and column, kept from scan to scan: the scan runs every frame
     // over every piece and must not allocate.
     std::vector<vimo_Object*> rowRun, colRun;
+    // The colours on the board, read at the start of each scan and again after each run it handles.
+    vimo_ColourGrid colourGrid;
 };

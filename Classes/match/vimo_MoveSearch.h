@@ -1,6 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+
+#include "board/vimo_Enums.h"
+#include "match/vimo_ColourNumbers.h"
 
 class vimo_Map;
 class vimo_Object;
@@ -10,6 +14,11 @@ class vimo_RemoveLogic;
 // patterns, anchors in reading order, the first move found wins. The stalemate test and the hint search
 // run it in two variants that differ in a few conditions and in one neighbour order. It only reads the
 // board and allocates nothing.
+//
+// The stalemate test runs in every idle frame, and each anchor looks at up to a dozen cells around it:
+// what the search needs of a cell (its piece, its special, whether it can move, whether it is removable,
+// its colour) is read once, when the anchors come within two rows of it, into a grid with a border of
+// two empty cells on every side, so that no look needs a bounds test.
 class vimo_MoveSearch {
 public:
     enum class Variant { Stalemate, Hint };
@@ -30,21 +39,43 @@ public:
     bool find(Variant variant, Move* out = nullptr) const;
 
 private:
-    bool fromAnchor(Variant variant, int r, int c, Move& move) const;
-    bool specialPair(Variant variant, vimo_Object* a, int r, int c, Move& move) const;
-    bool linePatterns(Variant variant, vimo_Object* a, int r, int c, Move& move) const;
-    bool pairPattern(vimo_Object* a, int pr, int pc, int tr, int tc, const int (&cand)[3][2], int n,
-                     Move& move) const;
-    bool outerPattern(Variant variant, vimo_Object* a, int o1r, int o1c, int o2r, int o2c,
-                      const int (&cand)[3][2], Move& move) const;
+    // A board has at most 81 cells; with the border, at most (81 + 4) x (1 + 4) cells (a single column).
+    static constexpr int kBorder = 2;
+    static constexpr int kMaxGrid = 425;
 
-    vimo_Object* at(int r, int c) const;
-    bool canMove(vimo_Object* p) const;
-    static bool sameColour(const vimo_Object* p, const vimo_Object* q);
-    static bool removable(const vimo_Object* p);
-    static bool ballPartner(const vimo_Object* p);
+    // What the search knows of one cell.
+    struct Cell {
+        vimo_Object* piece;
+        SkillType skill;
+        // Number of the colour text; kNone without a piece.
+        int8_t colour;
+        bool canMove;
+        bool removable;
+    };
+
+    bool fromAnchor(Variant variant, int at, Move& move) const;
+    bool specialPair(Variant variant, int at, Move& move) const;
+    bool linePatterns(Variant variant, int at, Move& move) const;
+    // Patterns 1 to 4 once A and its pair are of one colour: the exchanged cell, the candidates (offsets
+    // from A).
+    bool pairPattern(int at, int pair, int exchanged, const int (&cand)[3], Move& move) const;
+    // Patterns 5 and 6 once the outer cells are of one colour: the candidates (offsets from A).
+    bool outerPattern(Variant variant, int at, int first, int second, const int (&cand)[2], Move& move) const;
+
+    // Reads the board's row into the grid.
+    void readRow(int row) const;
+    const Cell& cell(int at) const { return grid[static_cast<size_t>(at)]; }
+    static bool sameColour(const Cell& p, const Cell& q) {
+        return p.colour != vimo_ColourNumbers::kNone && p.colour == q.colour;
+    }
+    static bool ballPartner(const Cell& p);
 
     const vimo_RemoveLogic& logic;
     const vimo_Map& map;
     int rows, cols;
+    // Cells of the grid, row-major with the border; `stride` cells a row.
+    int stride;
+    mutable int rowsRead = 0;
+    mutable std::array<Cell, kMaxGrid> grid;
+    mutable vimo_ColourNumbers colours;
 };

@@ -143,7 +143,9 @@ void vimo_GuankaScene::addLevelGrid() {
         container->addChild(lock, 0, level);
     }
     grid = container.get();
-    markNextLevel(std::min(unlock, levels));
+    // the stored level is the highest one won: the next to play is the one after it (level 1 for a new
+    // player), or the last level once every level has been won
+    markNextLevel(std::min(unlock + 1, levels));
     auto view = ScrollView::create({vs.width, kViewHeight}, container.get());
     view->setPosition(0, kViewY);
     view->setTouchPriority(kScrollPriority);
@@ -167,7 +169,8 @@ void vimo_GuankaScene::markNextLevel(int level) {
     auto fall = MoveBy::create(0.45f, {0, -12});
     auto up = EaseSineInOut::create(rise.get());
     auto down = EaseSineInOut::create(fall.get());
-    pin->runAction(RepeatForever::create(Sequence::create({up, down}).get()).get());
+    // a few bobs catch the eye, then it rests: a still map draws no frames
+    pin->runAction(Repeat::create(Sequence::create({up, down}).get(), kMarkerBobs).get());
 }
 
 vimo_LevelLock* vimo_GuankaScene::getLevelLock(int level) const {

@@ -57,6 +57,7 @@ public:
 private:
     void markNextLevel(int level);
     static constexpr const char* kMarkerImage = "UI/layout/map_marker.png";
+    static constexpr unsigned kMarkerBobs = 3;
     static constexpr int kMarkerZ = 10;
     vimo_GuankaScene() = default;
     bool init();

@@ -25,6 +25,8 @@ constexpr const char* kFont = "UI/font/FRADM.ttf";
 constexpr float kArrowGap = 30;
 // The panel picture's rim, and the room its tap cue takes at the foot.
 constexpr float kTextInset = 22;
+// The text's lines keep this far from the panel's sides: clear of the rim, with room to breathe.
+constexpr float kTextSideRoom = 34;
 constexpr float kCueRoom = 30;
 constexpr float kCueFontSize = 20;
 constexpr float kArrowBob = 10;
@@ -94,7 +96,7 @@ void vimo_GuideLayer::InitTutorialData(const rapidjson::Value& step) {
     // The text keeps inside the panel's rim and above the tap cue at its foot.
     engine::RefPtr<engine::TextLabel> text = engine::TextLabel::create(
         pages.empty() ? "" : pages.front(), kFont, numberOf(tap, "fontSize", 24),
-        {std::max(0.0f, p.width - 2 * kTextInset), std::max(0.0f, p.height - 2 * kTextInset - kCueRoom)});
+        {std::max(0.0f, p.width - 2 * kTextSideRoom), std::max(0.0f, p.height - 2 * kTextInset - kCueRoom)});
     const rapidjson::Value* color = tap ? member(*tap, "textColor") : nullptr;
     text->setTextColor({channelOf(color, "R"), channelOf(color, "G"), channelOf(color, "B"), 255});
     text->setAnchorPoint({0.5f, 0.5f});

@@ -45,6 +45,8 @@ constexpr int kBaseTextBytes = 44;
 constexpr int kBytesPerLine = 20;
 constexpr float kLineHeight = 32;
 constexpr float kBoxMargin = 20;
+// The hint's text keeps this far from the panel's sides: clear of its rim, with room to breathe.
+constexpr float kHintTextInset = 30;
 
 engine::RefPtr<vimo_TutorialManager>& instanceSlot() {
     static engine::RefPtr<vimo_TutorialManager> instance;
@@ -379,7 +381,7 @@ void vimo_TutorialManager::doHideOverLay(const rapidjson::Value& step) {
     const engine::Size size = panel->getContentSize();
     engine::RefPtr<engine::TextLabel> label =
         engine::TextLabel::create(text, kHintFont, static_cast<float>(intOf(styleDocument, "fontSize", 24)),
-                                  {size.width - 30, size.height - boxHeight});
+                                  {size.width - 2 * kHintTextInset, size.height - boxHeight});
     const engine::Color3B color = tutorialColorOf(styleDocument, "textColor");
     label->setTextColor({color, 255});
     label->setAnchorPoint({0.5f, 0.5f});

@@ -17,7 +17,6 @@ namespace {
 constexpr double kTimeTolerance = 1e-4;
 // A looping movement far shorter than a frame still reports each pass, up to this many a frame.
 constexpr int kMaxPassesPerUpdate = 64;
-bool gPosesNeeded = true;
 }  // namespace
 
 RefPtr<Armature> Armature::create(const std::string& name) {
@@ -108,8 +107,10 @@ void Armature::play(const std::string& movement, int loop) {
     playFrame_ = Director::instance().getFrameCount();
     time_ = 0;
     nextEvent_ = 0;
+    // Every bone is set anew (at rest or by the new movement's tracks): a pose still due is dropped.
+    poseDue_ = false;
     resetPose();
-    poseAt(0);
+    poseAtTimeReached();
 }
 
 void Armature::stop() {
@@ -139,7 +140,9 @@ void Armature::setFrameEventListener(FrameEventListener l) {
 
 Bone* Armature::findBone(const std::string& bone) const {
     int i = data_ ? data_->boneIndex(bone) : -1;
-    return i >= 0 ? bones_[i].get() : nullptr;
+    if (i < 0) return nullptr;
+    poseIfDue();
+    return bones_[i].get();
 }
 
 Node* Armature::getBone(const std::string& bone) const {
@@ -154,25 +157,35 @@ void Armature::setBoneImage(const std::string& bone, const std::string& imagePat
                  bone.c_str(), imagePath.c_str());
 }
 
-void Armature::setPosesNeeded(bool needed) {
-    gPosesNeeded = needed;
-}
-
 // Bones the movement does not animate stand at rest.
 void Armature::resetPose() {
     std::fill(trackOfBone_.begin(), trackOfBone_.end(), -1);
     if (movement_)
         for (size_t k = 0; k < movement_->tracks.size(); ++k)
             trackOfBone_[movement_->tracks[k].bone] = int(k);
-    if (!gPosesNeeded) return;
     for (size_t i = 0; i < bones_.size(); ++i)
         if (trackOfBone_[i] < 0) bones_[i]->resetToRest();
 }
 
-void Armature::poseAt(float t) {
-    if (!movement_ || !gPosesNeeded) return;
+void Armature::poseAt(float t) const {
+    if (!movement_) return;
     for (size_t i = 0; i < bones_.size(); ++i)
         if (int k = trackOfBone_[i]; k >= 0) bones_[i]->applyPose(movement_->tracks[k].track.sample(t));
+}
+
+void Armature::poseAtTimeReached() {
+    if (Director::instance().getRenderer()) {
+        poseDue_ = false;
+        poseAt(float(time_));
+    } else {
+        poseDue_ = true;
+    }
+}
+
+void Armature::poseIfDue() const {
+    if (!poseDue_) return;
+    poseDue_ = false;
+    poseAt(float(time_));
 }
 
 bool Armature::deliveriesGoOn(unsigned generation) const {
@@ -227,7 +240,7 @@ void Armature::advance(double dt, unsigned generation) {
     if (!looping_) {
         bool ends = t + kTimeTolerance >= duration;
         time_ = ends ? duration : t;
-        poseAt(float(time_));
+        poseAtTimeReached();
         if (!deliverEventsUpTo(time_, generation) || !ends) return;
         playing_ = false;
         deliverMovementEvent(MovementEventType::Complete);
@@ -246,7 +259,7 @@ void Armature::advance(double dt, unsigned generation) {
         t = std::max(0.0, t);
     }
     time_ = t;
-    poseAt(float(time_));
+    poseAtTimeReached();
     for (int i = 0; i < passes; ++i) {
         if (!deliverEventsUpTo(duration, generation)) return;
         nextEvent_ = 0;
@@ -268,6 +281,7 @@ void Armature::onExit() {
 
 void Armature::visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) {
     if (!isVisible()) return;
+    poseIfDue();
     Affine t = parentTransform * nodeToParentTransform();
     DrawState s = combineState(parentState);
     const auto& children = getChildren();

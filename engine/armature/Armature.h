@@ -29,6 +29,11 @@ enum class MovementEventType { Start, Complete, LoopComplete };
 // reports LoopComplete at the end of every pass and plays on.
 //
 // The content size is the rest pose's bounding box, with the anchor placed on the armature's origin.
+//
+// With a renderer the bones take each frame's pose in the update. Without one (a headless game) nothing
+// is drawn, and posing every bone of every piece every frame would be most of a frame's work: the pose
+// is then taken when something looks at the bones (a drawing, a bone asked for, a bone's picture
+// replaced), from the movement time reached, so whoever looks sees the same bones.
 class Armature : public Node {
 public:
     static RefPtr<Armature> create(const std::string& name);
@@ -61,10 +66,6 @@ public:
 
     // Replaces the picture of a bone (the image keyframes do the same during a movement).
     void setBoneImage(const std::string& bone, const std::string& imagePath);
-
-    // A process that never draws (the simulator) need not pose bones: movements still run on their time,
-    // with their frame events and completions, but the bones stay as they stand.
-    static void setPosesNeeded(bool needed);
     Node* getBone(const std::string& bone) const;
     Bone* findBone(const std::string& bone) const;
     size_t getBoneCount() const { return bones_.size(); }
@@ -80,7 +81,10 @@ protected:
 private:
     void buildBones();
     void fitContentToRestPose();
-    void poseAt(float t);
+    void poseAt(float t) const;
+    // The pose of the movement time reached: at once with a renderer, else when the bones are looked at.
+    void poseAtTimeReached();
+    void poseIfDue() const;
     void resetPose();
     // Each returns false when a listener ended this update's deliveries (left the stage, changed movement).
     bool deliverMovementEvent(MovementEventType type);
@@ -103,6 +107,7 @@ private:
     bool looping_ = false;
     uint64_t playFrame_ = 0;  // the frame in which play() was called
     double time_ = 0;
+    mutable bool poseDue_ = false;  // the bones do not show the pose of time_ yet
     size_t nextEvent_ = 0;
     unsigned generation_ = 0;  // bumped by play and stop, so deliveries notice a listener's change
     float speed_ = 1.0f;

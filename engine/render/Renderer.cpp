@@ -20,6 +20,19 @@ Rect intersect(const Rect& a, const Rect& b) {
     float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+
+// Blends that weigh the source by its alpha leave the target exactly as it was where that alpha is 0.
+bool weighsSourceByAlpha(BlendFunc blend) {
+    bool src = blend.src == BlendFunc::kSrcAlpha || blend.src == BlendFunc::kZero;
+    bool dst = blend.dst == BlendFunc::kOneMinusSrcAlpha || blend.dst == BlendFunc::kOne;
+    return src && dst;
+}
+
+bool everyVertexTransparent(const Vertex* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (v[i].a != 0) return false;
+    return true;
+}
 }  // namespace
 
 Renderer::Renderer() {
@@ -101,12 +114,14 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
 
 void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
                       BlendFunc blend) {
+    bool writingStencil = !stencils_.empty() && stencils_.back().writing;
+    // Shapes faded out to nothing (an armature's hidden bones, a finished fade) cost fill for no pixel.
+    if (!writingStencil && weighsSourceByAlpha(blend) && everyVertexTransparent(v, nv)) return;
     if (!texture) texture = TextureCache::instance().white();
     // A picture on a shared page draws from the page (nearest filtering keeps its own texture, as the
     // page filters smoothly).
     Texture* picture = texture->atlasPage() && texture->isSmooth() ? texture : nullptr;
     if (picture) texture = picture->atlasPage();
-    bool writingStencil = !stencils_.empty() && stencils_.back().writing;
     Shader shader = writingStencil && alphaThreshold_ < 1.0f ? Shader::AlphaTest : Shader::Textured;
     bool sameState = batch_.indexCount > 0 && batch_.texture == texture && batch_.shader == shader &&
                      batch_.blend == blend &&

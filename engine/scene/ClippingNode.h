@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/BlendFunc.h"
+#include "engine/render/PictureTiles.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -28,7 +30,8 @@ public:
     float getAlphaThreshold() const { return alphaThreshold_; }
 
     // Keeps what it shows as a picture of the frame, drawn again only when its content, its stencil or
-    // the place it is drawn at changed: one textured quad a frame instead of the stencil passes.
+    // the place it is drawn at changed: a few textured quads a frame instead of the stencil passes,
+    // unblended where the picture is opaque and left out where it is empty.
     // For a big, mostly still clipping (a board's frame over its background).
     void setCachedAsPicture(bool cached);
     bool isCachedAsPicture() const { return cached_; }
@@ -47,9 +50,12 @@ private:
     bool pictureIsStale(const Renderer& renderer, const Affine& parentTransform,
                         const DrawState& parentState) const;
     void drawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
+    bool redrawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
+    void drawTiles(Renderer& renderer, const std::vector<Rect>& tiles, BlendFunc blend);
     RefPtr<Node> stencil_;
     bool cached_ = false;
     RefPtr<Texture> picture_;
+    PictureTiles tiles_;
     bool pictureLost_ = true;
     Affine pictureTransform_;
     DrawState pictureState_;

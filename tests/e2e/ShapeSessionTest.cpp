@@ -84,12 +84,20 @@ struct Screen {
     // only the left 720 points), and parts that hug the top of the screen.
     std::vector<std::string> centred;
     std::vector<std::string> atTheTop;
+    // Parts the screen must show (the map's pin over the next level, for a new player level 1).
+    std::vector<std::string> shown = {};
 };
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
         {"menu", 0, {"wait 2"}, false, {"Image_logo", "btn_play"}, {}},
-        {"map", 0, {"wait 2", "tap-widget btn_play", "wait 2"}, false, {"btn_FreeCoins"}, {"Image_topbar"}},
+        {"map",
+         0,
+         {"wait 2", "tap-widget btn_play", "wait 2"},
+         false,
+         {"btn_FreeCoins"},
+         {"Image_topbar"},
+         {"mapMarker"}},
         // four targets: three colours and the crates
         {"level", 59, {"idle 20"}, true, {"Panel_game_UI", "muban", "propsBar"}, {"Panel_game_UI"}},
         {"pause", 59, {"idle 20", "key back", "wait 1"}, true, {"paused_panel", "btn_resume"}, {}},
@@ -138,6 +146,7 @@ TEST_P(ShapeSession, EveryScreenFitsTheVisibleAreaAndKeepsItsPartsApart) {
             ASSERT_NE(b, nullptr) << name;
             EXPECT_NEAR(b->x + b->w * 0.5f, l.visible.w * 0.5f, 2.0f) << name << " is not centred";
         }
+        for (const auto& name : screen.shown) EXPECT_NE(l.find(name), nullptr) << name << " is not shown";
         for (const auto& name : screen.atTheTop) {
             const Box* b = l.find(name);
             ASSERT_NE(b, nullptr) << name;

@@ -326,48 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Poses, ArmaturePoseTest,
                                            PoseCase{30, 35, 12, 3.0f, 100, 55, {55, 155, 255}},
                                            PoseCase{45, 35, 12, 3.0f, 100, 55, {55, 155, 255}}));
 
-// The simulator turns poses off: a movement's timing and events must not depend on its bones.
-TEST_F(ArmatureTest, WithoutPosesMovementsKeepTheirEventsAndBonesStayAsTheyStand) {
-    struct PosesOff {
-        PosesOff() { Armature::setPosesNeeded(false); }
-        ~PosesOff() { Armature::setPosesNeeded(true); }
-    };
-    // What one removal movement reports, frames counted from its play().
-    auto removal = [this] {
-        heard_.clear();
-        const uint64_t start = frame();
-        auto a = onStage();
-        a->play("piece_Remove");
-        frames(31);
-        std::vector<Heard> heard;
-        for (const Heard& h : heard_) heard.push_back({h.frame - start, h.what});
-        return heard;
-    };
-    const std::vector<Heard> posed = removal();
-    ASSERT_FALSE(posed.empty());
-    {
-        PosesOff off;
-        EXPECT_EQ(removal(), posed);
-        auto b = onStage();
-
-        b->play("piece_Move");
-        frames(15);
-        EXPECT_TRUE(b->isPlaying());
-        engine::Node* body = b->getBone("body");
-        ASSERT_NE(body, nullptr);
-        EXPECT_NEAR(body->getPositionX(), 5, 1e-3);
-        EXPECT_NEAR(body->getRotation(), 10, 1e-3);
-    }
-    auto c = onStage();
-    c->play("piece_Move");
-    frames(15);
-    EXPECT_NEAR(c->getBone("body")->getPositionX(), 20, 1e-3);
-}
-
 TEST_F(ArmatureTest, EasesShapeTheSegmentThatStartsAtTheirFrame) {
     auto a = onStage();
     a->play("piece_Eased");
-    engine::Node* body = a->getBone("body");
     const float sineInQuarter = 100.0f * (1.0f - std::cos(std::numbers::pi_v<float> / 4));
     struct {
         int frame;
@@ -377,8 +338,34 @@ TEST_F(ArmatureTest, EasesShapeTheSegmentThatStartsAtTheirFrame) {
     for (auto e : expected) {
         frames(e.frame - at);
         at = e.frame;
-        EXPECT_NEAR(body->getPositionX(), e.x, 1e-2) << "frame " << e.frame;
+        EXPECT_NEAR(a->getBone("body")->getPositionX(), e.x, 1e-2) << "frame " << e.frame;
     }
+}
+
+// With a renderer the bones take each frame's pose in the update; without one (headless) they take it
+// when they are looked at, from the same movement time, so both see the same bones frame by frame.
+TEST_F(ArmatureTest, DrawnAndHeadlessArmaturesShowTheSamePoseEachFrame) {
+    std::vector<float> drawnX;
+    {
+        enginetest::RecordingRenderer recorder;
+        engine::Director::instance().setRenderer(&recorder);
+        auto a = onStage();
+        a->play("piece_Eased");
+        engine::Node* body = a->getBone("body");
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            drawnX.push_back(body->getPositionX());
+        }
+        a->removeFromParent();
+        engine::Director::instance().setRenderer(nullptr);
+    }
+    auto a = onStage();
+    a->play("piece_Eased");
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_NEAR(a->getBone("body")->getPositionX(), drawnX[i], 1e-4) << "frame " << i + 1;
+    }
+    EXPECT_NEAR(drawnX[29], 105, 1e-2) << "the drawn armature moved";
 }
 
 TEST_F(ArmatureTest, ImageKeyframesSwapTheBonePicture) {
@@ -388,9 +375,9 @@ TEST_F(ArmatureTest, ImageKeyframesSwapTheBonePicture) {
     EXPECT_EQ(body->getImage(), "pics/body.png");
     a->play("piece_Swap");
     frames(11);
-    EXPECT_EQ(body->getImage(), "pics/body.png");
+    EXPECT_EQ(a->findBone("body")->getImage(), "pics/body.png");
     frames(1);
-    EXPECT_EQ(body->getImage(), "pics/other.png");
+    EXPECT_EQ(a->findBone("body")->getImage(), "pics/other.png");
     EXPECT_EQ(body->getPicture()->getContentSize(), engine::Size(30, 40));
 
     // A picture set by the game waits while a keyframe holds the bone, and shows once none does.

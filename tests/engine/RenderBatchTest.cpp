@@ -80,7 +80,31 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Node& root, Texture*, Texture*) {
                       for (int i = 0; i < 5; ++i) root.addChild(Sprite::create().get());
                   },
-                  0}),
+                  0},
+        // Faded-out sprites between two of another picture send nothing, so the two share a call.
+        BatchCase{"FadedOutSpritesDrawNothing",
+                  [](Node& root, Texture* a, Texture* b) {
+                      addSprites(root, 9, [=](int i) { return i % 2 ? b : a; });
+                      for (int i = 1; i < 9; i += 2) root.getChildren()[size_t(i)]->setOpacity(0);
+                  },
+                  1},
+        BatchCase{"FadedOutAdditiveAndEraserDrawNothing",
+                  [](Node& root, Texture* a, Texture*) {
+                      addSprites(
+                          root, 2, [a](int) { return a; },
+                          [](int i) { return i ? BlendFunc::eraser() : BlendFunc::additive(); });
+                      for (auto& child : root.getChildren()) child->setOpacity(0);
+                  },
+                  0},
+        // Premultiplied and opaque pictures add their colour whatever the vertex alpha says.
+        BatchCase{"FadedOutPremultipliedAndOpaqueStillDraw",
+                  [](Node& root, Texture* a, Texture*) {
+                      addSprites(
+                          root, 2, [a](int) { return a; },
+                          [](int i) { return i ? BlendFunc::opaque() : BlendFunc::premultiplied(); });
+                      for (auto& child : root.getChildren()) child->setOpacity(0);
+                  },
+                  2}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderBatch, ABatchNeverAddressesMoreVerticesThanSixteenBitIndicesReach) {
@@ -109,14 +133,22 @@ TEST(RenderBatch, ClippingAndScissorEndTheBatchBeforeThem) {
     quad();
     r.beginStencilWrite(0);
     quad();
+    // A transparent stencil picture still marks the stencil when nothing is alpha-tested.
+    r.beginStencilWrite(1);
+    r.drawRect(t, Affine::identity(), Rect(0, 0, 4, 4), 0, 0, 1, 1, {255, 255, 255, 0},
+               BlendFunc::alphaBlend());
+    r.beginStencilContent(false);
+    r.endStencil();
     r.beginStencilContent(true);
     quad();
     r.endStencil();
     r.endFrame();
-    ASSERT_EQ(r.drawCallsLastFrame(), 5);
+    ASSERT_EQ(r.drawCallsLastFrame(), 6);
     EXPECT_EQ(r.sent[3].shader, Renderer::Shader::AlphaTest)
         << "a stencil picture with a threshold is alpha-tested";
     EXPECT_EQ(r.sent[4].shader, Renderer::Shader::Textured);
+    EXPECT_EQ(r.sent[4].vertices[0].a, 0);
+    EXPECT_EQ(r.sent[5].shader, Renderer::Shader::Textured);
     EXPECT_EQ(r.stencilDepth(), 0);
 }
 

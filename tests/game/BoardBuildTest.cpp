@@ -20,10 +20,10 @@ LevelPlan filled(int rows, int cols, char tile = 'X', char piece = '.') {
 int longestRunAt(vimo_Map* map, int row, int col) {
     vimo_Object* p = map->getObj(row, col);
     if (!p) return 0;
-    const std::string colour = p->getKind()[1];
+    const std::string colour = p->getKind()[OBJ::kColour];
     auto same = [&](int r, int c) {
         vimo_Object* q = map->getObj(r, c);
-        return q && q->getKind()[1] == colour;
+        return q && q->getKind()[OBJ::kColour] == colour;
     };
     int best = 0;
     for (auto [dr, dc] : {std::pair{1, 0}, std::pair{0, 1}}) {

@@ -19,7 +19,7 @@ int runThrough(vimo_Map* map, int row, int col) {
     if (!p) return 0;
     auto same = [&](int r, int c) {
         vimo_Object* q = map->getObj(r, c);
-        return q && q->getKind()[1] == p->getKind()[1];
+        return q && q->getKind()[OBJ::kColour] == p->getKind()[OBJ::kColour];
     };
     int best = 0;
     for (auto [dr, dc] : {std::pair{1, 0}, std::pair{0, 1}}) {

@@ -70,6 +70,26 @@ TEST_F(DataTables, ColumnsTheRecordDoesNotKeepReadEmpty) {
     EXPECT_EQ(cell[9], "");
     EXPECT_EQ(cell[10], "");
     EXPECT_EQ(cell[11], "arm");
+    EXPECT_EQ(cell[12], "") << "past the last column kept";
+    EXPECT_EQ(cell[-1], "");
+}
+
+// Only the one-letter texts "Y" and "N" are yes and no; anything else, an empty column too, is neither.
+TEST(TableRecordFlags, YesAndNoAreTheExactOneLetterTexts) {
+    const struct {
+        const char* text;
+        bool yes, no;
+    } cases[] = {{"Y", true, false},   {"N", false, true},    {"", false, false},   {"y", false, false},
+                 {"YY", false, false}, {"Yes", false, false}, {"NY", false, false}, {"n", false, false}};
+    for (const auto& c : cases) {
+        OBJ kind;
+        kind.set(OBJ::kRemovable, c.text);
+        EXPECT_EQ(kind.isYes(OBJ::kRemovable), c.yes) << '"' << c.text << '"';
+        EXPECT_EQ(kind.isNo(OBJ::kRemovable), c.no) << '"' << c.text << '"';
+    }
+    OBJ kind;
+    kind.set(21, "Y");
+    EXPECT_FALSE(kind.isYes(21)) << "a column the record does not keep reads empty";
 }
 
 TEST_F(DataTables, AShortLineGivesEmptyTextsForTheMissingColumns) {

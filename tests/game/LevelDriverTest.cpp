@@ -6,6 +6,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "tests/support/CaseName.h"
 
 namespace leveltest {
 namespace {
@@ -282,29 +283,40 @@ TEST_F(LevelTest, BoardWithoutAnyPossibleMoveStillWinsAMetObjective) {
     EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Completed);
 }
 
-TEST_F(LevelTest, TopPanelShowsTheLevelsBudgetAndGivesTheTutorialItsAreas) {
-    open(801);
+// The top panel shows the counter of the level's budget, and the counter's area goes to the tutorial as
+// the moves area or the time area.
+struct BudgetPanelCase {
+    const char* name;
+    int level;
+    const char* shown;
+    const char* hidden;
+    bool moves;
+};
+class TopPanelShowsTheLevelsBudgetAndGivesTheTutorialItsArea
+    : public LevelTest,
+      public ::testing::WithParamInterface<BudgetPanelCase> {};
+
+TEST_P(TopPanelShowsTheLevelsBudgetAndGivesTheTutorialItsArea, EachCase) {
+    const auto& c = GetParam();
+    open(c.level);
     engine::ui::Widget* panel = layer_->getTopPanel();
     ASSERT_NE(panel, nullptr) << "Game_UI.ExportJson did not load";
-    EXPECT_TRUE(panel->seekByName("game_move")->isVisible());
-    EXPECT_FALSE(panel->seekByName("game_time")->isVisible());
-    // The moves counter: the panel's offset plus "Image_21", widened to 150 x 120 around it.
+    EXPECT_TRUE(panel->seekByName(c.shown)->isVisible());
+    EXPECT_FALSE(panel->seekByName(c.hidden)->isVisible());
+    // The counter: the panel's offset plus "Image_21", widened to 150 x 120 around it.
     const engine::Vec2 counter = panel->getPosition() + panel->seekByName("Image_21")->getPosition();
-    const engine::Rect moves = vimo_TutorialManager::getInstance()->getMoveAreaRect();
-    EXPECT_EQ(moves, engine::Rect(counter.x - 75, counter.y - 60, 150, 120));
+    vimo_TutorialManager* tutorial = vimo_TutorialManager::getInstance();
+    const engine::Rect area = c.moves ? tutorial->getMoveAreaRect() : tutorial->getTimeAreaRect();
+    EXPECT_EQ(area, engine::Rect(counter.x - 75, counter.y - 60, 150, 120));
     // The budget label's place in the level layer is where bonus stars and time bubbles go.
     const engine::Vec2 label = panel->getPosition() + panel->seekByName("AtlasLabel_move")->getPosition();
     EXPECT_EQ(layer_->getBudgetLabelPosition(), label);
 }
 
-TEST_F(LevelTest, TimedLevelShowsItsClockAndGivesTheTutorialTheTimeArea) {
-    open(804);
-    engine::ui::Widget* panel = layer_->getTopPanel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->seekByName("game_move")->isVisible());
-    EXPECT_TRUE(panel->seekByName("game_time")->isVisible());
-    EXPECT_EQ(vimo_TutorialManager::getInstance()->getTimeAreaRect().size, engine::Size(150, 120));
-}
+INSTANTIATE_TEST_SUITE_P(LevelTest, TopPanelShowsTheLevelsBudgetAndGivesTheTutorialItsArea,
+                         ::testing::Values(BudgetPanelCase{"moves", 801, "game_move", "game_time", true},
+                                           BudgetPanelCase{"seconds", 804, "game_time", "game_move", false}),
+                         testsupport::NamedCase());
 
 TEST_F(LevelTest, SingleTargetStandsOnTheTemplatePlace) {
     open(805);

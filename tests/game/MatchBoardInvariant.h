@@ -22,30 +22,30 @@ namespace match_invariant {
 
 inline bool isHole(const vimo_Map& map, int r, int c) {
     vimo_LowGrid* g = map.getGrid(r, c);
-    return g && g->getKind().isYes(2);
+    return g && g->getKind().isYes(Grid::kHole);
 }
 
 // A cell gravity lets pieces through (cell, piece and overlay all allow it).
 inline bool lets(const vimo_Map& map, int r, int c) {
     vimo_LowGrid* g = map.getGrid(r, c);
-    if (g && g->getKind()[3] == "N") return false;
+    if (g && g->getKind()[Grid::kPassable] == "N") return false;
     vimo_Object* p = map.getObj(r, c);
-    if (p && p->getKind()[5] == "N") return false;
+    if (p && p->getKind()[OBJ::kFalls] == "N") return false;
     vimo_Append* a = map.getAppend(r, c);
-    return !(a && a->getKind()[3] == "N");
+    return !(a && a->getKind()[Subjoin::kPassable] == "N");
 }
 
 inline bool catches(const vimo_Map& map, int r, int c) {
     vimo_Append* a = map.getAppend(r, c);
-    return a && a->getKind()[3] != "Y" && a->getKind()[4] == "Y";
+    return a && a->getKind()[Subjoin::kPassable] != "Y" && a->getKind()[Subjoin::kCatches] == "Y";
 }
 
 // A piece that may leave its cell downwards.
 inline bool canFallOut(const vimo_Map& map, int r, int c) {
     vimo_Object* p = map.getObj(r, c);
-    if (!p || p->getKind()[5] != "Y") return false;
+    if (!p || p->getKind()[OBJ::kFalls] != "Y") return false;
     vimo_Append* a = map.getAppend(r, c);
-    return !(a && a->getKind()[3] == "N");
+    return !(a && a->getKind()[Subjoin::kPassable] == "N");
 }
 
 inline bool reachableVacancy(const vimo_Map& map, int r, int c) {
@@ -75,7 +75,8 @@ inline int runThrough(const vimo_Map& map, vimo_Object* p, int dr, int dc) {
     int n = 1;
     for (int s : {-1, 1}) {
         int r = p->getRow() + s * dr, c = p->getCol() + s * dc;
-        while (map.isInside(r, c) && map.getObj(r, c) && map.getObj(r, c)->getKind()[1] == p->getKind()[1]) {
+        while (map.isInside(r, c) && map.getObj(r, c) &&
+               map.getObj(r, c)->getKind()[OBJ::kColour] == p->getKind()[OBJ::kColour]) {
             ++n;
             r += s * dr;
             c += s * dc;
@@ -111,7 +112,7 @@ inline std::string violation(const vimo_Map& map, bool idle) {
                 out << "idle board keeps the reachable vacancy (" << r << "," << c << ")";
                 return out.str();
             }
-            if (p && p->getKind().isYes(3) &&
+            if (p && p->getKind().isYes(OBJ::kRemovable) &&
                 (runThrough(map, p, 0, 1) >= 3 || runThrough(map, p, 1, 0) >= 3)) {
                 out << "idle board keeps a run of three through (" << r << "," << c << ")";
                 return out.str();

@@ -264,7 +264,7 @@ TEST_F(MatchRemovalCoreTest, ClearedGroundThatNamesNoSuccessorLeavesAPlainCell) 
     ASSERT_TRUE(settle(5.0f)) << "a cleared layer left its cell clearing for ever";
     for (int c : {0, 1}) {
         ASSERT_NE(map_->getGrid(4, c), nullptr);
-        EXPECT_EQ(map_->getGrid(4, c)->getKind()[0], "X") << c;
+        EXPECT_EQ(map_->getGrid(4, c)->getKind()[Grid::kKey], "X") << c;
     }
     EXPECT_EQ(
         std::count_if(log_.begin(), log_.end(),

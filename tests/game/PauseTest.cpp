@@ -2,10 +2,12 @@
 #include <string>
 
 #include "LevelFixture.h"
+#include "board/vimo_MyArmaturePool.h"
 #include "data/vimo_ConfigCsvData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Slider.h"
 #include "level/vimo_GameStop.h"
+#include "match/vimo_RemoveLogic.h"
 #include "platform/DesktopHost.h"
 
 namespace leveltest {
@@ -174,12 +176,21 @@ TEST_F(PauseTest, ResumeContinuesTheSameLevel) {
     engine::Director::instance().queueBackKey();
     frames(2);
     ASSERT_NE(game_->getChildByTag(vimo_StarScene::kGameStopTag), nullptr);
+    // The board is frozen under the screen: its swap mode stops and the pool holds every cell as it stands.
+    vimo_Map* map = game_->getMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->getRemoveLogic()->isPaused());
+    size_t cells = 0;
+    for (int r = 0; r < map->getRows(); ++r)
+        for (int c = 0; c < map->getCols(); ++c) cells += map->getGrid(r, c) ? 1 : 0;
+    EXPECT_EQ(vimo_MyArmaturePool::SharedArmaturePool()->getGridRemoveList().size(), cells);
     vimo_EarController::shareSoundController()->drainRequestedMusic();
     tapWidget("btn_resume");
     seconds(1);
     EXPECT_EQ(game_->getChildByTag(vimo_StarScene::kGameStopTag), nullptr);
     EXPECT_FALSE(game_->isPaused());
     EXPECT_FALSE(layer_->isPaused());
+    EXPECT_FALSE(map->getRemoveLogic()->isPaused()) << "the resume thaws the board";
     EXPECT_EQ(layer_->getMovesLeft(), moves);
     EXPECT_EQ(layer_->getScore(), score);
     EXPECT_EQ(vimo_ScriptGame::boardJson(), board);

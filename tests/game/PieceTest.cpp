@@ -292,7 +292,7 @@ TEST_F(BoardTest, APieceTakenByAColourBallPlaysItsOwnRemovalInFront) {
         engine::RefPtr<vimo_Object> piece = map->getObj(0, c.col);
         piece->setcaiqiuxiaochu(5);
         piece->RemoveObj(SkillType::Normal);
-        const std::string look = piece->getKind()[2];
+        const std::string look = piece->getKind()[OBJ::kAnimationName];
         EXPECT_EQ(map->getChildByTag(vimo_Map::kRemoveHolderTag) != nullptr, !c.ownRemoval);
         EXPECT_EQ(piece->getArmature()->getCurrentMovement(), look + (c.ownRemoval ? "_Remove2" : "_Remove"));
         EXPECT_EQ(piece->getArmature()->isVisible(), c.ownRemoval);

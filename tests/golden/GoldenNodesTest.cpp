@@ -380,5 +380,50 @@ TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChang
     expectPixel(frame(), 164, 64, 90, 90, 90);
 }
 
+// Laid over the frame, the picture covers without blending where it is opaque and leaves the frame alone
+// where it is empty: what is beneath shows only there, and the hole still blends its faint ring.
+TEST_F(GoldenTest, AKeptPictureCoversWhereOpaqueAndLeavesTheFrameWhereEmpty) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({90, 90, 90, 255}, 720, 1280).get());
+    RefPtr<Sprite> covered = Sprite::createWithTexture(solid(8, 8, {255, 0, 0, 255}));
+    covered->setPosition(20, 20);
+    scene->addChild(covered);
+    RefPtr<Sprite> beside = Sprite::createWithTexture(solid(8, 8, {255, 0, 0, 255}));
+    beside->setPosition(400, 400);
+    scene->addChild(beside);
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+    stencil->setPosition(128, 128);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0);
+    clip->addChild(ColorLayer::create({0, 200, 0, 255}, kSize, kSize).get());
+    scene->addChild(clip);
+    d.runWithScene(scene);
+    auto frame = [&] {
+        d.requestDraw();
+        d.drawFrame(1.0f / 60);
+        Image img;
+        img.rgba = renderer().readPixels(img.width, img.height);
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return img;
+    };
+    Image direct = frame();
+    clip->setCachedAsPicture(true);
+    frame();
+    Image kept = frame();
+    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
+    EXPECT_LE(worst, 2) << "laid in tiles, the picture still gives what drawing it there gives";
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 5)
+        << "the grey, the two red squares, the picture's opaque tiles and its blended ones";
+    expectPixel(kept, 20, 20, 0, 200, 0);     // covered by an opaque tile
+    expectPixel(kept, 400, 400, 255, 0, 0);   // beside the picture, where it is empty
+    expectPixel(kept, 128, 128, 90, 90, 90);  // the hole
+}
+
 }  // namespace
 }  // namespace goldentest

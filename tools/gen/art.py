@@ -612,13 +612,15 @@ def star_pic(size, lit):
     return c.done()
 
 
-def ribbon(w, h, text, base=(232, 70, 90), size=None):
+def ribbon(w, h, text, base=(232, 70, 90), size=None, text_x=None):
+    """A title ribbon; its text centred, or centred on text_x (to leave room for a number after it)."""
     c = D.Canvas(w, h)
     m = D.poly_mask(w, h, [(0, h * 0.25), (w * 0.1, h * 0.15), (w * 0.9, h * 0.15), (w, h * 0.25),
                            (w * 0.94, h * 0.55), (w, h * 0.85), (w * 0.9, h * 0.78),
                            (w * 0.1, h * 0.78), (0, h * 0.85), (w * 0.06, h * 0.55)], radius=3)
     c.body(m, base, outline=3, light=0.35, dark=-0.2, gloss=False)
-    c.text(text, w / 2, h * 0.46, size or int(h * 0.36), outline=D.shade(base, -0.6))
+    c.text(text, w / 2 if text_x is None else text_x, h * 0.46, size or int(h * 0.36),
+           outline=D.shade(base, -0.6))
     return c.done()
 
 

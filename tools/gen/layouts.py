@@ -559,12 +559,14 @@ def paused_ui():
 
 def play_ui():
     pnl = big_panel("panel_play", 620, 760)
-    title = img("title_gift", A.ribbon(440, 130, "Level", (240, 110, 60), 50))
+    # "Level" left of the middle, the number starting a space after it: two digits sit centred, three
+    # still keep clear of the word
+    title = img("title_gift", A.ribbon(440, 130, "Level", (240, 110, 60), 50, text_x=178))
     play = btn_pics("btn_ADplay", text_button(320, 120, GREEN, "Play", 54, icon=A.icon_play))
     tree = root([
         image("play_panel", 360, 640, pnl, children=[
             image("Image_title", 280, 720, title, children=[
-                atlas("AtlasLabel_23", 340, 62, "UI/font/font_score&buy.png", "1")]),
+                atlas("AtlasLabel_23", 268, 62, "UI/font/font_score&buy.png", "1", anchorX=0)]),
             image("Image_hint", 310, 575, img("txt_gift", two_line(540, 90,
                   ["Tap the chest for a gift!"], 34))),
             # once the chest has opened

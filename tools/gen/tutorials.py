@@ -5,7 +5,7 @@ import levels as LV
 TEXTS = [
     ("tut_swap", "Drag a piece onto its neighbour to line up three of a kind!"),
     ("tut_score_goal", "Reach the target score shown here to win the level."),
-    ("tut_moves", "Every swap uses one move. Moves left over become bonus points!"),
+    ("tut_moves", "Each swap uses one move. Spare moves become bonus points!"),
     ("tut_four", "Line up four to make a striped piece. It clears a whole line!"),
     ("tut_collect", "Collect the pieces shown here before your moves run out."),
     ("tut_collect_move", "Match red hearts to collect them."),
@@ -23,7 +23,7 @@ TEXTS = [
     ("tut_cage", "A caged piece cannot move. Match it to open the cage."),
     ("tut_clock", "Clear a piece with a clock to win extra seconds!"),
     ("tut_stone", "Stones never move and never break. Play around them!"),
-    ("tut_crate2", "Strong crates need two hits to break."),
+    ("tut_crate2", "Strong crates need two hits: the first one leaves a plain crate."),
     ("tut_pudding", "Line up three puddings and they squash into one cake!"),
     ("tut_cake", "Clear pieces next to a cake to collect it."),
     ("tut_net", "A net catches the piece that falls into it. Match it to free it!"),
@@ -114,9 +114,26 @@ def _crates_beside(level):
     return found
 
 
+def _strong_crates_behind(level, struck):
+    """Strong crates right behind the crates the run strikes (away from the run): a tutorial about
+    strong crates shows them beside the plain ones that break at one hit."""
+    if level.recipe.tutorial.get("text") != "tut_crate2":
+        return set()
+    bd = level.board
+    run_rows = {r for r, _ in level.pattern_cells}
+    found = set()
+    for r, c in struck:
+        rr = r + (1 if r > max(run_rows) else -1)
+        if 0 <= rr < bd.rows and bd.pieces[rr][c].split("#")[0] == "J":
+            found.add((rr, c))
+    return found
+
+
 def _window(level):
-    """The part of the board the pictures show: the run and its partner, and the crates it strikes."""
-    cells = list(level.pattern_cells) + sorted(_crates_beside(level))
+    """The part of the board the pictures show: the run and its partner, and the crates it strikes
+    (with the strong crates behind them in a tutorial about those)."""
+    struck = _crates_beside(level)
+    cells = list(level.pattern_cells) + sorted(struck) + sorted(_strong_crates_behind(level, struck))
     r0 = max(0, min(r for r, _ in cells))
     r1 = max(r for r, _ in cells)
     c0 = max(0, min(c for _, c in cells))
@@ -229,7 +246,7 @@ def hint_panel_pos(level, text):
     pieces to swap (and as much of the run they make as it can) in sight; never over the
     counters."""
     height = hint_panel_height(text)
-    below = STYLE["panelHeight"] * HINT_BELOW_ANCHOR
+    below = height * HINT_BELOW_ANCHOR
     # bottom edges: just over Skip first, so the rows by the counters stay lit; else under them
     places = [SKIP_TOP + 5, BOARD_TOP - 5 - height]
 

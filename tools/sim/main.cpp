@@ -20,7 +20,6 @@
 #include "SimReport.h"
 #include "SimRunner.h"
 #include "SimStrategy.h"
-#include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Files.h"
@@ -170,8 +169,6 @@ int main(int argc, char** argv) {
     engine::Log::setLevel(engine::LogLevel::Error);
     // Nothing is drawn: a picture's size is all the game reads of it.
     engine::Texture::setPixelsNeeded(false);
-    // Nor are bones posed: an armature's movements keep their time and events, and the rules read no pose.
-    engine::Armature::setPosesNeeded(false);
     if (!o.all) {
         std::printf("%s\n", runLevel(o, o.level).c_str());
         return 0;

@@ -171,28 +171,30 @@ void AssetValidator::checkTables() {
 
     for (const OBJ& kind : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData()) {
         const std::string from = std::string(kPieceTable) + " kind \"" + kind.key() + "\"";
-        requireSound(from, kind[19]);
+        requireSound(from, kind[OBJ::kRemovalSound]);
         // A kind broken by a neighbour also plays its animation name as a sound.
-        if (kind[8] == "2") requireSound(from, kind[2]);
+        if (kind[OBJ::kBrokenByNeighbour] == "2") requireSound(from, kind[OBJ::kAnimationName]);
     }
     const auto& cells = vimo_GridCsvData::SharedGridData()->GetGridCsvData();
     for (const Grid& kind : cells) {
         const std::string from = std::string(kCellTable) + " kind \"" + kind.key() + "\"";
-        requireSound(from, kind[8]);
-        if (kind[7] != "ALL" && !kind[7].empty() && !vimo_ObjectCsvData::SharedGameObjData()->hasKey(kind[7]))
-            problem(from, "column 7 names piece kind \"" + kind[7] + "\" that the piece table lacks");
+        requireSound(from, kind[Grid::kSound]);
+        if (kind[Grid::kClearedBy] != "ALL" && !kind[Grid::kClearedBy].empty() &&
+            !vimo_ObjectCsvData::SharedGameObjData()->hasKey(kind[Grid::kClearedBy]))
+            problem(from, "column 7 names piece kind \"" + kind[Grid::kClearedBy] +
+                              "\" that the piece table lacks");
         checkCellSuccessor(from, kind);
     }
     if (cells.empty())
         problem(kCellTable, "the table holds no cell kinds");
-    else if (cells.back()[2] == "Y")
+    else if (cells.back()[Grid::kHole] == "Y")
         problem(kCellTable, "the last row \"" + cells.back().key() +
                                 "\" is a hole kind: a level's -1 piece target would count nothing");
     if (!vimo_GridCsvData::SharedGridData()->hasKey("X"))
         problem(kCellTable, "the plain cell \"X\" is missing");
     for (const Subjoin& kind : vimo_AppendCsvData::SharedGameSubjoinData()->GetGameSubjoinData()) {
         const std::string from = std::string(kOverlayTable) + " kind \"" + kind.key() + "\"";
-        requireSound(from, kind[10]);
+        requireSound(from, kind[Subjoin::kSound]);
     }
     for (const ObjAction& action : vimo_ActionCsvData::SharedActionData()->GetActionData()) {
         const std::string from = std::string(kActionTable) + " action \"" + action.key() + "\"";
@@ -216,11 +218,11 @@ void AssetValidator::checkTables() {
 // A layer that can be cleared must leave a cell behind: without one the cell would stay "clearing" and
 // the board would wait on it for ever.
 void AssetValidator::checkCellSuccessor(const std::string& from, const Grid& kind) {
-    if (kind[4] != "Y") return;
-    if (kind[5] == "N" || kind[5].empty())
+    if (kind[Grid::kClearable] != "Y") return;
+    if (kind[Grid::kNextKind] == "N" || kind[Grid::kNextKind].empty())
         problem(from, "can be cleared (column 4 \"Y\") but names no successor in column 5");
-    else if (!vimo_GridCsvData::SharedGridData()->hasKey(kind[5]))
-        problem(from, "column 5 names cell kind \"" + kind[5] + "\" that the cell table lacks");
+    else if (!vimo_GridCsvData::SharedGridData()->hasKey(kind[Grid::kNextKind]))
+        problem(from, "column 5 names cell kind \"" + kind[Grid::kNextKind] + "\" that the cell table lacks");
 }
 
 // ---------------------------------------------------------------- levels
@@ -391,24 +393,29 @@ void AssetValidator::requireArmature(const std::string& from, const std::string&
 
 void AssetValidator::checkArmatures() {
     for (const OBJ& kind : vimo_ObjectCsvData::SharedGameObjData()->GetObjectData()) {
-        if (kind.key() == "Z" || kind[18].empty()) continue;
+        if (kind.key() == "Z" || kind[OBJ::kAnimationFile].empty()) continue;
         const bool colourBall = kind.key() == "N";
-        const bool struckByBeam = kind[2] != "vimo_buding" && kind[2] != "vimo_caiqiu";
-        requireArmature(std::string(kPieceTable) + " kind \"" + kind.key() + "\"", kind[18], kind[22],
-                        GameContract::pieceMovements(kind[2], colourBall, struckByBeam));
+        const bool struckByBeam =
+            kind[OBJ::kAnimationName] != "vimo_buding" && kind[OBJ::kAnimationName] != "vimo_caiqiu";
+        requireArmature(std::string(kPieceTable) + " kind \"" + kind.key() + "\"", kind[OBJ::kAnimationFile],
+                        kind[OBJ::kArmatureName],
+                        GameContract::pieceMovements(kind[OBJ::kAnimationName], colourBall, struckByBeam));
     }
     for (const Grid& kind : vimo_GridCsvData::SharedGridData()->GetGridCsvData())
-        if (!isNone(kind[6]))
-            requireArmature(std::string(kCellTable) + " kind \"" + kind.key() + "\"", kind[6], kind[11],
-                            GameContract::cellMovements(kind[1]));
+        if (!isNone(kind[Grid::kAnimationFile]))
+            requireArmature(std::string(kCellTable) + " kind \"" + kind.key() + "\"",
+                            kind[Grid::kAnimationFile], kind[Grid::kArmatureName],
+                            GameContract::cellMovements(kind[Grid::kAnimationName]));
     for (const Subjoin& kind : vimo_AppendCsvData::SharedGameSubjoinData()->GetGameSubjoinData())
-        if (!isNone(kind[9]))
-            requireArmature(std::string(kOverlayTable) + " kind \"" + kind.key() + "\"", kind[9], kind[13],
-                            GameContract::cellMovements(kind[1]));
+        if (!isNone(kind[Subjoin::kAnimationFile]))
+            requireArmature(std::string(kOverlayTable) + " kind \"" + kind.key() + "\"",
+                            kind[Subjoin::kAnimationFile], kind[Subjoin::kArmatureName],
+                            GameContract::cellMovements(kind[Subjoin::kAnimationName]));
     for (const ObjAction& action : vimo_ActionCsvData::SharedActionData()->GetActionData())
-        if (!isNone(action[3]))
-            requireArmature(std::string(kActionTable) + " action \"" + action.key() + "\"", action[3],
-                            action[1], GameContract::actionMovements(action.key()));
+        if (!isNone(action[ObjAction::kAnimationFile]))
+            requireArmature(std::string(kActionTable) + " action \"" + action.key() + "\"",
+                            action[ObjAction::kAnimationFile], action[ObjAction::kArmatureName],
+                            GameContract::actionMovements(action.key()));
     for (const GameContract::Effect& effect : GameContract::effects())
         requireArmature("fixed effect", effect.file, effect.armature, effect.movements);
     for (const std::string& file : GameContract::fixedFiles()) {
@@ -586,11 +593,11 @@ void AssetValidator::checkBoardStep(const std::string& file, int level, int step
     for (int i = 0; i < cols * rowsOnBoard; ++i) {
         const std::string& code = data->pieceCodes[i];
         if (isEmptyPieceCode(code) ||
-            vimo_GridCsvData::SharedGridData()->GetGridByKey(data->tileCodes[i])[2] == "Y")
+            vimo_GridCsvData::SharedGridData()->GetGridByKey(data->tileCodes[i])[Grid::kHole] == "Y")
             continue;
         const std::string kind = pieceKindOf(code);
         if (vimo_ObjectCsvData::SharedGameObjData()->hasKey(kind))
-            colour[i] = vimo_ObjectCsvData::SharedGameObjData()->GetOBJByKey(kind)[1];
+            colour[i] = vimo_ObjectCsvData::SharedGameObjData()->GetOBJByKey(kind)[OBJ::kColour];
     }
     std::swap(colour[r1 * cols + c1], colour[r2 * cols + c2]);
     auto runThrough = [&](int rr, int cc) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// A frame-sized picture laid over the frame, cut into square tiles by what each tile needs: a tile whose
+// every pixel is opaque covers what is beneath and can be drawn without blending, a tile whose every
+// pixel is transparent black changes nothing and need not be drawn, and only the rest must blend.
+// Neighbouring tiles of one kind in a row are joined into one rectangle.
+class PictureTiles {
+public:
+    static constexpr int kTile = 16;
+
+    // rgba: width * height premultiplied pixels, top row first (as Renderer::readPixels gives them).
+    void sort(const std::vector<uint8_t>& rgba, int width, int height);
+    void clear();
+    // Rectangles in the picture's pixels, y from the bottom row (GL's order, as render targets hold it).
+    const std::vector<Rect>& opaque() const { return opaque_; }
+    const std::vector<Rect>& blended() const { return blended_; }
+    bool isSorted() const { return sorted_; }
+
+private:
+    enum class Kind : uint8_t { Empty, Opaque, Blended };
+    static Kind kindOf(const std::vector<uint8_t>& rgba, int width, int height, int x0, int yTop0);
+    std::vector<Rect> opaque_, blended_;
+    bool sorted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/render/PictureTiles.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+// A picture of width x height, top row first, every pixel `fill`, with some columns painted over.
+struct Picture {
+    int width, height;
+    std::vector<uint8_t> rgba;
+    Picture(int w, int h, std::array<uint8_t, 4> fill) : width(w), height(h) {
+        for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), fill.begin(), fill.end());
+    }
+    Picture& columns(int x0, int x1, std::array<uint8_t, 4> c) {
+        for (int y = 0; y < height; ++y)
+            for (int x = x0; x < x1; ++x) pixel(x, y, c);
+        return *this;
+    }
+    Picture& pixel(int x, int yTop, std::array<uint8_t, 4> c) {
+        std::copy(c.begin(), c.end(), rgba.begin() + (long(yTop) * width + x) * 4);
+        return *this;
+    }
+};
+
+constexpr std::array<uint8_t, 4> kOpaque{10, 20, 30, 255}, kEmpty{0, 0, 0, 0}, kHalf{60, 0, 0, 128};
+
+std::vector<std::array<float, 4>> rects(const std::vector<Rect>& r) {
+    std::vector<std::array<float, 4>> out;
+    for (const Rect& x : r) out.push_back({x.minX(), x.minY(), x.size.width, x.size.height});
+    return out;
+}
+
+struct TilesCase {
+    const char* name;
+    Picture picture;
+    std::vector<std::array<float, 4>> opaque, blended;
+};
+
+class PictureTilesTest : public ::testing::TestWithParam<TilesCase> {};
+
+TEST_P(PictureTilesTest, SortsTilesByWhatLayingThemOverTheFrameNeeds) {
+    const TilesCase& c = GetParam();
+    PictureTiles tiles;
+    tiles.sort(c.picture.rgba, c.picture.width, c.picture.height);
+    ASSERT_TRUE(tiles.isSorted());
+    EXPECT_EQ(rects(tiles.opaque()), c.opaque);
+    EXPECT_EQ(rects(tiles.blended()), c.blended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureTilesTest,
+    ::testing::Values(
+        // 40 x 20: two rows of tiles (16 and 4 pixels high, y counted from the bottom), the last column
+        // of tiles 8 wide.
+        TilesCase{"OpaqueEmptyAndBlendedColumns",
+                  Picture(40, 20, kEmpty).columns(0, 16, kOpaque).columns(32, 40, kHalf),
+                  {{0, 4, 16, 16}, {0, 0, 16, 4}},
+                  {{32, 4, 8, 16}, {32, 0, 8, 4}}},
+        TilesCase{"NeighboursOfOneKindJoin", Picture(48, 16, kOpaque), {{0, 0, 48, 16}}, {}},
+        TilesCase{"OnePixelShortOfOpaqueBlends",
+                  Picture(32, 16, kOpaque).pixel(20, 3, {10, 20, 30, 254}),
+                  {{0, 0, 16, 16}},
+                  {{16, 0, 16, 16}}},
+        // Colour added without alpha (an additive glow) still changes the frame.
+        TilesCase{"ColourWithoutAlphaIsNotEmpty",
+                  Picture(16, 16, kEmpty).pixel(5, 5, {40, 0, 0, 0}),
+                  {},
+                  {{0, 0, 16, 16}}},
+        TilesCase{"AllEmptyDrawsNothing", Picture(33, 17, kEmpty), {}, {}}),
+    [](const ::testing::TestParamInfo<TilesCase>& info) { return std::string(info.param.name); });
+
+TEST(PictureTiles, TooFewPixelsLeaveItUnsorted) {
+    PictureTiles tiles;
+    tiles.sort(std::vector<uint8_t>(10, 255), 4, 4);
+    EXPECT_FALSE(tiles.isSorted());
+    EXPECT_TRUE(tiles.opaque().empty());
+}
+
+}  // namespace
+}  // namespace enginetest
