@@ -43,10 +43,10 @@ RefPtr<Scene> vimo_AppDelegate::firstScene(int level) {
 
 bool vimo_AppDelegate::applicationDidFinishLaunching(Size framePixels, int level) {
     Director& director = Director::instance();
-    // The analytics library ticks once per frame with the frame's dt, on the game thread.
-    director.getScheduler().schedule(
-        nullptr, "analytics", [](float dt) { umeng::MobClickCpp::mainloop(dt); }, 0,
-        Scheduler::kRepeatForever, 0);
+    // The analytics library ticks once per frame with the frame's dt, on the game thread; it only counts
+    // time, so a still screen may sleep between frames and hand it the whole sleep.
+    director.getScheduler().scheduleEachFrame("analytics",
+                                              [](float dt) { umeng::MobClickCpp::mainloop(dt); });
     umeng::MobClickCpp::doNotCallItFromYourCode(VIMO_ANALYTICS_APP_KEY, "google");
     OpJni::callBegin();
     director.setFrameInterval(1.0 / 60.0);

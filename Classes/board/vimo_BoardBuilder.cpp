@@ -356,5 +356,7 @@ void vimo_BoardBuilder::mask(engine::Node* background) {
     clip->setAlphaThreshold(0);
     // The frame around the board stays still while pieces move under it: drawn once, not every frame.
     clip->setCachedAsPicture(true);
+    // So do the cells under the pieces.
+    map.keepChildrenBelowAsPicture(vimo_Map::kPieceZ);
     map.maskNode->addChild(borders.get());
 }

@@ -55,6 +55,9 @@ void vimo_GameStop::onEnter() {
     Layer::onEnter();
     OpJni::onEvent("into_pause_level", "into_pause_level", 1);
     UiPress::dimBehind(this);
+    // The pieces' idle movements go on under the veil, darkened to a fifth: ten pictures a second of
+    // them look the same there as sixty, and cost a sixth. The screen itself is drawn as it changes.
+    Director::instance().setDimmingCover(this, kBeneathVeilFrameSeconds);
     buildLayout();
 }
 
@@ -241,5 +244,6 @@ void vimo_GameStop::onResume(Node*) {
 
 void vimo_GameStop::onExit() {
     removeCallback = nullptr;
+    Director::instance().clearDimmingCover(this);
     Layer::onExit();
 }

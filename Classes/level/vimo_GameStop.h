@@ -25,6 +25,7 @@ public:
     // A slider rests only at one of these two positions.
     static constexpr int kOn = 87;
     static constexpr int kOff = 13;
+    static constexpr double kBeneathVeilFrameSeconds = 0.1;
     static constexpr int kMenuMusic = 101;
     static constexpr float kPressTime = 0.1f;
 

@@ -313,6 +313,14 @@ void vimo_HappyLayer::spendBudget() {
     if (levelType == kSeconds) secondsLeft = 0;
 }
 
+void vimo_HappyLayer::giveBudget(int budgetKind, int n) {
+    int& left = budgetKind == kMoves ? movesLeft : secondsLeft;
+    left += n;
+    setBudgetText(left);
+    pulseBudgetLabel();
+    outOfBudget = false;
+}
+
 void vimo_HappyLayer::pulseBudgetLabel() {
     if (budgetLabel) budgetLabel->runAction(pulse(0.2f).get());
 }

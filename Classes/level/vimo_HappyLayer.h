@@ -161,6 +161,8 @@ public:
     int getMovesLeft() const { return movesLeft; }
     int getSecondsLeft() const { return secondsLeft; }
     bool isOutOfBudget() const { return outOfBudget; }
+    // No deal of the board gives a move: more moves or seconds could not help.
+    bool isBoardWithoutMove() const { return boardHasNoMove; }
     bool isFirstMoveMade() const { return firstMoveMade != 0; }
     float getBarPercent() const { return meter_.barPercent(); }
     vimo_Map* getMap() const { return map; }
@@ -181,8 +183,8 @@ protected:
     bool init(int level);
 
 private:
-    // The win and the lose flows are this layer's own end phases, kept in files of their own: they
-    // change its budget, its phase and its timers through the members below.
+    // The win and the lose flows are this layer's own end phases, kept in classes of their own: they
+    // change its budget, its phase and its timers through the members below, never its fields.
     friend class vimo_WinFlow;
     friend class vimo_LoseFlow;
 
@@ -192,6 +194,8 @@ private:
     void pulseBudgetLabel();
     // The budget left goes into the end bonus.
     void spendBudget();
+    // A revive's moves or seconds: the counter shows them with a pulse, and the budget is no longer spent.
+    void giveBudget(int budgetKind, int n);
     void setPhase(Phase phase) { phase_ = phase; }
     void scheduleStateCheck();
     void scheduleClock();

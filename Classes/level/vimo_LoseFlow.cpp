@@ -88,7 +88,7 @@ void vimo_LoseFlow::chooseAfterLoss() {
     const double u = reviveCount >= 1 ? 0.0 : lrand48() / 2147483648.0;
     const bool videoReady = reviveCount >= 1 ? false : OpJni::callIsVideoReady();
     // A revive, bought or rated for, would only add moves to a board on which none can be made.
-    if (layer_.boardHasNoMove) {
+    if (layer_.isBoardWithoutMove()) {
         LOG_INFO("level %d: no deal of the board gives a move; no revive is offered", layer_.getLevel());
         openLoseScreen();
         return;
@@ -152,17 +152,13 @@ void vimo_LoseFlow::GameResurrection(Node* sender) {
 }
 
 void vimo_LoseFlow::addmoves(int n) {
-    layer_.movesLeft += n;
-    layer_.setBudgetText(layer_.movesLeft);
-    layer_.pulseBudgetLabel();
+    layer_.giveBudget(vimo_HappyLayer::kMoves, n);
     layer_.scheduleStateCheck();
     resumeAfterRevive();
 }
 
 void vimo_LoseFlow::addTime1(int n) {
-    layer_.secondsLeft += n;
-    layer_.setBudgetText(layer_.secondsLeft);
-    layer_.pulseBudgetLabel();
+    layer_.giveBudget(vimo_HappyLayer::kSeconds, n);
     effect("addTime");
     layer_.scheduleClock();
     layer_.scheduleStateCheck();
@@ -177,7 +173,6 @@ void vimo_LoseFlow::resumeAfterRevive() {
     user->EndGameState(1);
     user->setisGameFinished(false);
     user->setisGameCompleted(false);
-    layer_.outOfBudget = false;
     layer_.setPhase(vimo_HappyLayer::Phase::Playing);
     if (gameScene) gameScene->resume();
     layer_.resume();

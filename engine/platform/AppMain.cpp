@@ -220,14 +220,14 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
         return 0;
     }
     if (!chooseAssetRoot(o, argc > 0 ? argv[0] : "vimo", hooks, error)) return failWith(error);
-    if (!openDataFolder(o, error)) return failWith(error);
-    if (o.hasSeed) srand48(o.seed);
-    Director::instance().setFrameInterval(1.0 / o.fps);
-
+    // Checking content reads no progress: it runs beside a game that holds the data folder.
     if (o.validate) {
         if (!hooks.validate) return failWith("--validate: this executable has no content validator built in");
         return hooks.validate(o);
     }
+    if (!openDataFolder(o, error)) return failWith(error);
+    if (o.hasSeed) srand48(o.seed);
+    Director::instance().setFrameInterval(1.0 / o.fps);
 
     std::unique_ptr<ScriptHost> host = hooks.makeHost ? hooks.makeHost() : nullptr;
     if (!host) host = std::make_unique<DefaultScriptHost>();

@@ -92,6 +92,7 @@ bool DefaultScriptHost::screenshotThroughRenderer(const std::string& path, std::
         error = "screenshot needs a renderer: run with --render (or in a window)";
         return false;
     }
+    Director::instance().drawDimmedNow();
     if (!r->screenshot(path)) {
         error = "screenshot could not be written to " + quoteForError(path);
         return false;

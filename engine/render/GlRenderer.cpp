@@ -148,8 +148,11 @@ struct GlRenderer::Impl {
                 t->setGpu(t->gpuName(), generation);
             }
             if (t->changedRowsEnd() > t->changedRowsBegin()) uploadChangedRows(t);
+            if (!t->pendingCells().empty()) uploadPendingCells(t);
             return t->gpuName();
         }
+        if (!t->isRenderTarget() && !t->restorePixels() && t->pixels().empty())
+            LOG_ONCE(LogLevel::Error, "picture %s: its pixels cannot be decoded again", t->path().c_str());
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
@@ -165,10 +168,11 @@ struct GlRenderer::Impl {
                      GL_UNSIGNED_BYTE, pixels);
         t->setGpu(name, generation);
         t->forgetChangedRows();
+        t->dropPixels();
         return name;
     }
 
-    // Pictures that joined a page after it was uploaded.
+    // Pictures that joined a page after it was uploaded (while it still had its pixels).
     static void uploadChangedRows(Texture* t) {
         int begin = t->changedRowsBegin(), end = t->changedRowsEnd();
         glBindTexture(GL_TEXTURE_2D, t->gpuName());
@@ -176,6 +180,17 @@ struct GlRenderer::Impl {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, begin, t->pixelsWide(), end - begin, GL_RGBA, GL_UNSIGNED_BYTE,
                         t->pixels().data() + size_t(begin) * size_t(t->pixelsWide()) * 4);
         t->forgetChangedRows();
+        t->dropPixels();
+    }
+
+    // Pictures that joined a page after its pixels went: each cell on its own.
+    static void uploadPendingCells(Texture* t) {
+        glBindTexture(GL_TEXTURE_2D, t->gpuName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (const Texture::PageCell& c : t->pendingCells())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, c.x, c.y, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            c.rgba.data());
+        t->pendingCells().clear();
     }
 
     static void setFilter(Texture* t) {

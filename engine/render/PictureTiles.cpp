@@ -1,6 +1,7 @@
 #include "engine/render/PictureTiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -23,6 +24,17 @@ PictureTiles::Kind PictureTiles::kindOf(const std::vector<uint8_t>& rgba, int wi
         if (!allOpaque && !allEmpty) return Kind::Blended;
     }
     return allOpaque ? Kind::Opaque : allEmpty ? Kind::Empty : Kind::Blended;
+}
+
+void PictureTiles::blendWithin(const Rect& drawn, int width, int height) {
+    clear();
+    sorted_ = true;
+    // Every pixel whose centre a drawn shape covers lies within the whole pixels around its bounds.
+    float x0 = std::max(0.0f, std::floor(drawn.minX())), y0 = std::max(0.0f, std::floor(drawn.minY()));
+    float x1 = std::min(float(width), std::ceil(drawn.maxX()));
+    float y1 = std::min(float(height), std::ceil(drawn.maxY()));
+    if (drawn.size.width <= 0 || drawn.size.height <= 0 || x1 <= x0 || y1 <= y0) return;
+    blended_.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
 }
 
 void PictureTiles::sort(const std::vector<uint8_t>& rgba, int width, int height) {

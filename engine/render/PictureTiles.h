@@ -17,6 +17,9 @@ public:
 
     // rgba: width * height premultiplied pixels, top row first (as Renderer::readPixels gives them).
     void sort(const std::vector<uint8_t>& rgba, int width, int height);
+    // Without reading the pixels back: everything outside `drawn` (in pixels, y from the bottom) is
+    // empty, everything inside blends.
+    void blendWithin(const Rect& drawn, int width, int height);
     void clear();
     // Rectangles in the picture's pixels, y from the bottom row (GL's order, as render targets hold it).
     const std::vector<Rect>& opaque() const { return opaque_; }

@@ -133,6 +133,17 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         batch_.blend = blend;
         batch_.alphaThreshold = alphaThreshold_;
     }
+    Target& into = targets_.back();
+    for (size_t i = 0; i < nv; ++i) {
+        if (into.maxX < into.minX) {
+            into.minX = into.maxX = v[i].x;
+            into.minY = into.maxY = v[i].y;
+        }
+        into.minX = std::min(into.minX, v[i].x);
+        into.maxX = std::max(into.maxX, v[i].x);
+        into.minY = std::min(into.minY, v[i].y);
+        into.maxY = std::max(into.maxY, v[i].y);
+    }
     auto base = uint16_t(vertices_.size());
     size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), v, v + nv);
@@ -197,6 +208,12 @@ Rect Renderer::scissorPixels() const {
     float sy = t.world.height > 0 ? t.pixels.height / t.world.height : 1;
     const Rect& r = scissors_.back();
     return {r.minX() * sx, r.minY() * sy, r.size.width * sx, r.size.height * sy};
+}
+
+Rect Renderer::drawnBounds() const {
+    const Target& t = targets_.back();
+    if (t.maxX < t.minX) return {};
+    return {t.minX, t.minY, t.maxX - t.minX, t.maxY - t.minY};
 }
 
 bool Renderer::pushRenderTarget(Texture* target) {

@@ -72,6 +72,9 @@ public:
     bool pushRenderTarget(Texture* target, Size world);
     // Drawing goes to the frame itself, not into a render target.
     bool drawsToFrame() const { return targets_.size() == 1; }
+    // The rectangle, in the current target's world, holding every shape drawn into it since it was
+    // pushed (empty when none was).
+    Rect drawnBounds() const;
     void popRenderTarget();
     // Clears the current target (or the frame) to a straight-alpha colour.
     void clear(float r, float g, float b, float a);
@@ -102,6 +105,7 @@ protected:
         Texture* texture = nullptr;  // null = the frame
         Size world;
         Size pixels;
+        float minX = 0, minY = 0, maxX = -1, maxY = -1;  // what was drawn into it
     };
     // Backend hooks; the base draws nothing.
     virtual void submit(const Batch& batch, const std::vector<Vertex>& vertices,

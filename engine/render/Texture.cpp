@@ -3,7 +3,10 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
+
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -91,9 +94,86 @@ void Texture::markPageRowsChanged(int begin, int end) {
     changedEnd_ = std::max(changedEnd_, end);
 }
 
+namespace {
+// Writes a picture (w x h, top row first) into a buffer of `stride` pixels a row at (cellX, cellY), its
+// border pixels repeated `edge` times around it.
+void writeCell(uint8_t* dst, int stride, int cellX, int cellY, const uint8_t* src, int w, int h, int edge) {
+    for (int ry = -edge; ry < h + edge; ++ry) {
+        int sy = std::clamp(ry, 0, h - 1);
+        const uint8_t* srcRow = src + size_t(sy) * size_t(w) * 4;
+        uint8_t* dstRow = dst + (size_t(cellY + edge + ry) * size_t(stride) + size_t(cellX)) * 4;
+        for (int e = 0; e < edge; ++e) {
+            std::memcpy(dstRow + size_t(e) * 4, srcRow, 4);
+            std::memcpy(dstRow + size_t(edge + w + e) * 4, srcRow + size_t(w - 1) * 4, 4);
+        }
+        std::memcpy(dstRow + size_t(edge) * 4, srcRow, size_t(w) * 4);
+    }
+}
+
+std::vector<uint8_t> decodeFile(const std::string& path, int width, int height) {
+    std::string bytes = Files::instance().readAll(path);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = bytes.empty() ? nullptr
+                                  : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                          int(bytes.size()), &w, &h, &channels, 4);
+    std::vector<uint8_t> rgba;
+    if (data && w == width && h == height) rgba.assign(data, data + size_t(w) * size_t(h) * 4);
+    if (data) stbi_image_free(data);
+    return rgba;
+}
+}  // namespace
+
+void Texture::putOnPage(const Texture& picture, int cellX, int cellY, int edge) {
+    int w = picture.pixelsWide(), h = picture.pixelsHigh();
+    if (picture.pixels().empty()) return;
+    Placed record{cellX, cellY, edge, w, h, picture.sourceFile_, {}};
+    if (record.sourceFile.empty()) record.rgba = picture.pixels();
+    placed_.push_back(std::move(record));
+    if (!pixels_.empty()) {
+        writeCell(pixels_.data(), width_, cellX, cellY, picture.pixels().data(), w, h, edge);
+        markPageRowsChanged(cellY, cellY + h + 2 * edge);
+        return;
+    }
+    PageCell cell{cellX, cellY, w + 2 * edge, h + 2 * edge, {}};
+    cell.rgba.resize(size_t(cell.width) * size_t(cell.height) * 4);
+    writeCell(cell.rgba.data(), cell.width, 0, 0, picture.pixels().data(), w, h, edge);
+    pendingCells_.push_back(std::move(cell));
+}
+
 Texture::~Texture() {
     if (renderTarget_) liveTargets().erase(this);
     if (gpuName_ && gDeleter) gDeleter(gpuName_, gpuGeneration_);
+}
+
+void Texture::dropPixels() {
+    if (!canDropPixels()) return;
+    // swap, not clear: the memory itself goes.
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::restorePixels() {
+    if (!pixels_.empty()) return true;
+    if (!gPixelsNeeded) return false;
+    if (atlasPage_) {
+        // Put together again from its pictures; what waited as separate cells is in it now.
+        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+        pendingCells_.clear();
+        bool whole = true;
+        for (const Placed& p : placed_) {
+            std::vector<uint8_t> decoded;
+            const std::vector<uint8_t>& rgba =
+                p.sourceFile.empty() ? p.rgba : (decoded = decodeFile(p.sourceFile, p.width, p.height));
+            if (rgba.empty()) {
+                whole = false;
+                continue;
+            }
+            writeCell(pixels_.data(), width_, p.x, p.y, rgba.data(), p.width, p.height, p.edge);
+        }
+        return whole;
+    }
+    if (sourceFile_.empty()) return false;
+    pixels_ = decodeFile(sourceFile_, width_, height_);
+    return !pixels_.empty();
 }
 
 void Texture::setSmooth(bool s) {

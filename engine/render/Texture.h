@@ -43,6 +43,16 @@ public:
     const std::string& path() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
 
+    // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
+    // again when a new GL context needs it (the old one was lost), so its copy goes once it is uploaded
+    // or copied onto a shared page
+    void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    bool canDropPixels() const { return atlasPage_ || (!sourceFile_.empty() && !renderTarget_); }
+    void dropPixels();
+    // Decodes the picture again from its file when its pixels were dropped (a page: every picture on it);
+    // false when it cannot.
+    bool restorePixels();
+
     // ---- shared page: a picture copied onto a page draws from there, so it batches with its neighbours
     Texture* atlasPage() const { return page_.get(); }
     bool isAtlasPage() const { return atlasPage_; }
@@ -54,12 +64,18 @@ public:
         u = (float(pageX_) + u * float(width_)) / float(page_->width_);
         v = (float(pageY_) + v * float(height_)) / float(page_->height_);
     }
-    // A page's pixels, changed as pictures arrive; the changed rows are uploaded on the next draw.
-    uint8_t* mutablePagePixels() { return pixels_.data(); }
-    void markPageRowsChanged(int begin, int end);
+    // Copies a picture onto this page with its cell's top-left at (cellX, cellY), its border pixels
+    // repeated `edge` times around it. Before the page is uploaded its rows change and are uploaded
+    // whole; after, its pixels are gone and the cell waits as a piece of its own (pendingCells).
+    void putOnPage(const Texture& picture, int cellX, int cellY, int edge);
     int changedRowsBegin() const { return changedBegin_; }
     int changedRowsEnd() const { return changedEnd_; }
     void forgetChangedRows() { changedBegin_ = changedEnd_ = 0; }
+    struct PageCell {
+        int x = 0, y = 0, width = 0, height = 0;  // the cell, edges included
+        std::vector<uint8_t> rgba;                // its pixels, top row first
+    };
+    std::vector<PageCell>& pendingCells() { return pendingCells_; }
 
     // ---- a render target's content lives only in GL: what drew it is kept so that a new context (the
     // old one was lost) can be given the same picture again
@@ -90,12 +106,22 @@ private:
     bool smooth_ = true;
     bool paramsDirty_ = false;
     std::string path_;
+    std::string sourceFile_;
     unsigned gpuName_ = 0;
     uint64_t gpuGeneration_ = 0;
     RefPtr<Texture> page_;
     int pageX_ = 0, pageY_ = 0;
     bool atlasPage_ = false;
     int changedBegin_ = 0, changedEnd_ = 0;
+    // What a page holds, to be put together again: each picture's file, or its pixels when it has none.
+    struct Placed {
+        int x, y, edge, width, height;
+        std::string sourceFile;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Placed> placed_;
+    std::vector<PageCell> pendingCells_;
+    void markPageRowsChanged(int begin, int end);
     Redraw redraw_;
 };
 

@@ -29,8 +29,11 @@ bool TextureAtlas::add(Texture& picture) {
         target = &openPage();
         if (!place(*target, cellW, cellH, x, y)) return false;
     }
-    copyWithEdges(*target->texture, picture, x, y);
+    target->texture->putOnPage(picture, x, y, kEdge);
     picture.placeOnPage(target->texture, x + kEdge, y + kEdge);
+    // It draws from the page now; drawn with nearest filtering it would need its pixels again, and
+    // decodes them from its file then.
+    if (picture.isSmooth()) picture.dropPixels();
     return true;
 }
 
@@ -59,23 +62,6 @@ TextureAtlas::Page& TextureAtlas::openPage() {
     p.texture = Texture::createAtlasPage(pageSize_, pageSize_);
     pages_.push_back(std::move(p));
     return pages_.back();
-}
-
-void TextureAtlas::copyWithEdges(Texture& page, const Texture& picture, int cellX, int cellY) {
-    int w = picture.pixelsWide(), h = picture.pixelsHigh(), pw = page.pixelsWide();
-    const uint8_t* src = picture.pixels().data();
-    uint8_t* dst = page.mutablePagePixels();
-    for (int ry = -kEdge; ry < h + kEdge; ++ry) {
-        int sy = std::clamp(ry, 0, h - 1);
-        const uint8_t* srcRow = src + size_t(sy) * size_t(w) * 4;
-        uint8_t* dstRow = dst + (size_t(cellY + kEdge + ry) * size_t(pw) + size_t(cellX)) * 4;
-        for (int e = 0; e < kEdge; ++e) {
-            std::memcpy(dstRow + size_t(e) * 4, srcRow, 4);
-            std::memcpy(dstRow + size_t(kEdge + w + e) * 4, srcRow + size_t(w - 1) * 4, 4);
-        }
-        std::memcpy(dstRow + size_t(kEdge) * 4, srcRow, size_t(w) * 4);
-    }
-    page.markPageRowsChanged(cellY, cellY + h + 2 * kEdge);
 }
 
 }  // namespace engine

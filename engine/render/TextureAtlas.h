@@ -39,7 +39,6 @@ private:
     };
     bool place(Page& page, int cellW, int cellH, int& x, int& y) const;
     Page& openPage();
-    static void copyWithEdges(Texture& page, const Texture& picture, int cellX, int cellY);
 
     int pageSize_;
     int maxPicture_;

@@ -44,6 +44,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     texture->setPath(path);
+    texture->setSourceFile(path);
     offerToAtlas(*texture);
     textures_[path] = texture;
     return texture;

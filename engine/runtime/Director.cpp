@@ -188,7 +188,10 @@ void Director::advanceSceneChange(float dt) {
         m.fadeElapsed = 0;
         m.fade = Fade::In;
         m.fadeSwapped = next && next != m.running;  // else asked meanwhile to stay: just fade back in
-        if (m.fadeSwapped) swapScenes(m.running, next, m.touches, visibleSize_);
+        if (m.fadeSwapped) {
+            clearDimmingCover(dimmingCover_);
+            swapScenes(m.running, next, m.touches, visibleSize_);
+        }
         return;
     }
     if (m.fade == Fade::In) {
@@ -212,6 +215,7 @@ void Director::advanceSceneChange(float dt) {
         return;
     }
     RefPtr<Scene> next = std::move(m.pending);
+    clearDimmingCover(dimmingCover_);
     swapScenes(m.running, next, m.touches, visibleSize_);
     drawRequested_ = true;
     RefPtr<Scene> shown = m.running;
@@ -311,8 +315,46 @@ bool Director::drawNow() {
     return true;
 }
 
+bool Director::drawDimmedNow() {
+    if (!changedBeneathCover_) return false;
+    drawRequested_ = true;
+    return drawNow();
+}
+
 bool Director::needsDraw() const {
-    return drawRequested_ || isInTransition() || (renderer_ && renderer_->isDebugOverlayOn());
+    return drawRequested_ || isInTransition() || (renderer_ && renderer_->isDebugOverlayOn()) ||
+           (changedBeneathCover_ && dimmedWait() <= 0);
+}
+
+double Director::dimmedWait() const {
+    return lastDrawTime_ + dimmedInterval_ - totalTime_ - kTolerance;
+}
+
+void Director::requestDrawFor(const Node* node) {
+    if (!dimmingCover_) {
+        drawRequested_ = true;
+        return;
+    }
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == dimmingCover_) {
+            drawRequested_ = true;
+            return;
+        }
+    }
+    changedBeneathCover_ = true;
+}
+
+void Director::setDimmingCover(const Node* cover, double interval) {
+    dimmingCover_ = cover;
+    dimmedInterval_ = interval;
+    drawRequested_ = true;
+}
+
+void Director::clearDimmingCover(const Node* cover) {
+    if (cover != dimmingCover_) return;
+    dimmingCover_ = nullptr;
+    if (changedBeneathCover_) drawRequested_ = true;
+    changedBeneathCover_ = false;
 }
 
 double Director::idleSeconds() const {
@@ -322,11 +364,14 @@ double Director::idleSeconds() const {
         std::lock_guard lock(const_cast<Impl&>(m).queueMutex);
         if (!m.mainThreadWork.empty() || !m.input.empty()) return 0;
     }
-    return m.scheduler.secondsToNextWork();
+    double next = m.scheduler.secondsToNextWork();
+    return changedBeneathCover_ ? std::min(next, std::max(0.0, dimmedWait())) : next;
 }
 
 void Director::render() {
     ++drawnFrames_;
+    lastDrawTime_ = totalTime_;
+    changedBeneathCover_ = false;
     renderer_->beginFrame(visibleSize_, frameSize_);
     if (RefPtr<Scene> scene = impl_->running) scene->visit(*renderer_, Affine::identity(), DrawState{});
     float fade = getTransitionFade();

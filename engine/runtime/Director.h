@@ -13,6 +13,7 @@ namespace engine {
 class ActionManager;
 class Clock;
 class KeyDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -66,6 +67,14 @@ public:
     // Something on the stage may look different: the next frame draws. Nodes call it from their setters
     // (Node::markChanged); the platform calls it when the window's picture was lost (exposed, resized).
     void requestDraw() { drawRequested_ = true; }
+    // A node's change (Node::markChanged): at once, or later when it lies under a dimming cover.
+    void requestDrawFor(const Node* node);
+    // A screen laid over the running one that dims what is beneath (a pause screen's black veil): the
+    // changes beneath it are drawn at most once every `interval` seconds of game time, changes of the
+    // cover itself (and input, scene changes, a lost picture) at once. One cover at a time; cleared by
+    // clearDimmingCover (with that cover) and by a scene change.
+    void setDimmingCover(const Node* cover, double interval);
+    void clearDimmingCover(const Node* cover);
     // Whether the next frame would draw if nothing else changed before it: a change since the last drawn
     // frame, a scene fade in progress, or the debug overlay (its figures change every frame).
     bool needsDraw() const;
@@ -78,6 +87,9 @@ public:
     // Draws the stage as it stands, between frames, when it changed since the last drawn frame. True when
     // it drew.
     bool drawNow();
+    // Draws now what changed under the dimming cover and waits for its turn (a screenshot shows the stage
+    // as it stands). True when it drew.
+    bool drawDimmedNow();
     // Seconds of game time the frame loop may sleep before the next frame has work to do, as far as the
     // scheduler and action manager know: 0 when anything runs every frame (an update, an action, a draw
     // to make, queued work or input), the time to the next timer otherwise, infinity when nothing is
@@ -120,6 +132,8 @@ private:
     void deliverInput();
     void advanceSceneChange(float dt);
     void render();
+    // Game seconds until what changed under the dimming cover is due to be drawn.
+    double dimmedWait() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Size frameSize_{720, 1280};
@@ -132,6 +146,10 @@ private:
     uint64_t frames_ = 0;
     uint64_t drawnFrames_ = 0;
     bool drawRequested_ = true;
+    const Node* dimmingCover_ = nullptr;
+    double dimmedInterval_ = 0;
+    bool changedBeneathCover_ = false;
+    double lastDrawTime_ = 0;
     bool stageDrawing_ = true;
     bool animating_ = true;
     Renderer* renderer_ = nullptr;

@@ -89,6 +89,11 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, floa
     ++perTarget_[target];
 }
 
+void Scheduler::scheduleEachFrame(const std::string& key, Callback cb) {
+    schedule(nullptr, key, std::move(cb), 0, kRepeatForever, 0);
+    timers_.back().followsFrames = true;
+}
+
 void Scheduler::unschedule(Node* target, const std::string& key) {
     if (Timer* t = find(target, key)) retire(*t);
 }
@@ -136,7 +141,7 @@ double Scheduler::secondsToNextWork() const {
         if (!u.removed && runs(u.target.get())) return 0;
     double next = std::numeric_limits<double>::infinity();
     for (const Timer& t : timers_) {
-        if (t.removed || !runs(t.target.get())) continue;
+        if (t.removed || t.followsFrames || !runs(t.target.get())) continue;
         double due = (!t.firstDone && t.delay > 0) ? t.delay : t.interval;
         next = std::min(next, std::max(0.0, due - t.elapsed - kTolerance));
     }

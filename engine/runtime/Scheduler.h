@@ -35,6 +35,10 @@ public:
     void unscheduleUpdate(Node* target);
     void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
                   float delay);
+    // Runs in every frame the game runs, with that frame's dt, like a timer of interval 0 with no node,
+    // but never asks for a frame of its own: a tick that only counts time (an analytics library's) lets
+    // the frame loop sleep while nothing else is due, and then receives the whole sleep as one dt.
+    void scheduleEachFrame(const std::string& key, Callback cb);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;
@@ -56,7 +60,8 @@ public:
     void removeAll();
     size_t timerCount() const;
     // Game seconds until the next update or timer would run: 0 with a per-frame update on the stage,
-    // infinity with nothing scheduled (targets off the stage or paused do not count).
+    // infinity with nothing scheduled (targets off the stage or paused, and callbacks scheduled each
+    // frame, do not count).
     double secondsToNextWork() const;
 
     // A timer with no node (null target) always runs: the script runner and tools use these.
@@ -73,6 +78,7 @@ private:
         bool firstDone;
         bool removed;
         bool fresh;  // added during this frame
+        bool followsFrames = false;
     };
     struct Update {
         RefPtr<Node> target;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "engine/render/BlendFunc.h"
-#include "engine/render/PictureTiles.h"
-#include "engine/render/Texture.h"
+#include "engine/scene/FramePicture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -43,23 +41,16 @@ public:
     void cleanup() override;
 
 protected:
-    ClippingNode() = default;
+    ClippingNode();
 
 private:
     void visitClipped(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
     bool pictureIsStale(const Renderer& renderer, const Affine& parentTransform,
                         const DrawState& parentState) const;
     void drawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
-    bool redrawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
-    void drawTiles(Renderer& renderer, const std::vector<Rect>& tiles, BlendFunc blend);
     RefPtr<Node> stencil_;
     bool cached_ = false;
-    RefPtr<Texture> picture_;
-    PictureTiles tiles_;
-    bool pictureLost_ = true;
-    Affine pictureTransform_;
-    DrawState pictureState_;
-    Size pictureWorld_;
+    FramePicture picture_;
     bool inverted_ = false;
     float alphaThreshold_ = 1.0f;
 };

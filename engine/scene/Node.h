@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,14 @@ public:
     // That picture was just drawn: this node and everything below it count as unchanged.
     void forgetSubtreeChanges() const;
 
+    // Draws the children whose z-order is below `z` from one picture of the frame, drawn again only when
+    // one of them changed, another joined or left them, or the place or state they are drawn at changed.
+    // For a container that draws nothing itself, whose lower children stay still while the upper ones
+    // move (a board's cells under its pieces). While they change frame after frame they are drawn
+    // directly, and kept as a picture again once they stayed still for a frame.
+    void keepChildrenBelowAsPicture(int z);
+    void stopKeepingChildrenAsPicture();
+
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }
 
@@ -158,7 +167,10 @@ protected:
     void sortChildrenIfNeeded() const;
 
 private:
+    struct LowerChildrenPicture;
     void detachChild(Node* child, bool cleanup);
+    // Draws the children kept as a picture; answers how many children that was.
+    size_t visitLowerChildren(Renderer& renderer, const Affine& transform, const DrawState& state);
     // Sets the flag on this node and every ancestor up to the first one already set: a set flag
     // always has its ancestors' set too, so the walk stops early.
     void markSubtreeChanged() const;
@@ -184,6 +196,7 @@ private:
     bool updateScheduled_ = false;
     bool timersPaused_ = false;  // Scheduler::pauseTarget: its timers only, actions go on
     mutable bool subtreeChanged_ = true;
+    std::unique_ptr<LowerChildrenPicture> lowerPicture_;
 
     friend class Scheduler;
     friend class ActionManager;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -48,4 +49,16 @@ TEST(ValidateCommand, ShippedContentPassesAndABrokenCopyIsReportedByFile) {
 
     fs::remove_all(broken);
     fs::remove_all(data);
+}
+
+// A designer checks content while the game plays: the check reads no progress, so a data folder that a
+// game holds (or one that could not be used at all) does not stand in its way.
+TEST(ValidateCommand, RunsWithoutTheDataFolder) {
+    const fs::path notAFolder =
+        fs::temp_directory_path() / ("vimo_validate_file_" + std::to_string(::getpid()));
+    std::ofstream(notAFolder) << "a file where the data folder would be";
+    Outcome shipped = runVimo("--validate --assets " VIMO_ASSETS " --data-dir " + notAFolder.string());
+    EXPECT_EQ(shipped.status, 0) << shipped.out;
+    EXPECT_EQ(shipped.out, "");
+    fs::remove(notAFolder);
 }

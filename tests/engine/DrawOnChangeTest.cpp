@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Scheduler.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ScrollView.h"
@@ -247,6 +248,13 @@ TEST_F(DrawOnChangeTest, FramesRunWithoutDrawingTheStageAndDrawNowShowsTheStateT
 TEST_F(DrawOnChangeTest, IdleTimeIsTheWaitForTheNextTimerAndZeroWhileAnythingMoves) {
     Director& d = Director::instance();
     EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity()) << "nothing scheduled at all";
+    float counted = 0;
+    d.getScheduler().scheduleEachFrame("count", [&counted](float dt) { counted += dt; });
+    EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity())
+        << "a tick that only follows the frames asks for none";
+    d.drawFrame(0.2f);
+    EXPECT_FLOAT_EQ(counted, 0.2f) << "it receives the whole sleep as one frame's dt";
+    d.getScheduler().unschedule(nullptr, "count");
     piece->scheduleOnce(
         "later", [](float) {}, 2.0f);
     frames(30);
@@ -259,6 +267,36 @@ TEST_F(DrawOnChangeTest, IdleTimeIsTheWaitForTheNextTimerAndZeroWhileAnythingMov
     piece->unscheduleUpdate();
     piece->pause();
     EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity()) << "a paused node's timer waits";
+}
+
+// A pause screen's veil over the level: what moves beneath it is drawn ten times a second, the screen
+// itself as it changes, and everything as before once the veil is gone.
+TEST_F(DrawOnChangeTest, ChangesUnderADimmingCoverAreDrawnAtItsPace) {
+    Director& d = Director::instance();
+    RefPtr<Node> cover = Node::create();
+    RefPtr<Sprite> button = Sprite::create("pics/piece.png");
+    cover->addChild(button);
+    scene()->addChild(cover);
+    settle();
+    piece->runAction(engine::RepeatForever::create(engine::RotateBy::create(1, 360).get()).get());
+    d.setDimmingCover(cover.get(), 0.1);
+    EXPECT_EQ(drawnIn(60), 10) << "a second of a turning piece beneath the cover";
+    piece->stopAllActions();
+    frames(1);
+    piece->setPosition(5, 5);
+    EXPECT_GT(d.idleSeconds(), 0.09) << "with nothing else to run the loop may sleep until its turn";
+    EXPECT_LE(d.idleSeconds(), 0.1);
+    frames(1);
+    button->setPosition(10, 10);
+    EXPECT_EQ(drawnIn(1), 1) << "the cover's own change at once";
+    piece->setPosition(6, 6);
+    EXPECT_TRUE(d.drawDimmedNow()) << "a screenshot draws what waits beneath";
+    EXPECT_FALSE(d.drawDimmedNow());
+    piece->runAction(engine::RepeatForever::create(engine::RotateBy::create(1, 360).get()).get());
+    d.clearDimmingCover(piece.get());
+    EXPECT_EQ(drawnIn(30), 5) << "only the cover it names clears it";
+    d.clearDimmingCover(cover.get());
+    EXPECT_EQ(drawnIn(30), 30);
 }
 
 }  // namespace

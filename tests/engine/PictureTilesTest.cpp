@@ -76,6 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
         TilesCase{"AllEmptyDrawsNothing", Picture(33, 17, kEmpty), {}, {}}),
     [](const ::testing::TestParamInfo<TilesCase>& info) { return std::string(info.param.name); });
 
+// Without reading the picture back: the whole pixels around what was drawn blend, the rest is empty.
+TEST(PictureTiles, BoundsOfWhatWasDrawnBlendAndTheRestIsEmpty) {
+    PictureTiles tiles;
+    tiles.blendWithin(Rect(10.5f, -3, 20.2f, 8.4f), 24, 16);
+    EXPECT_TRUE(tiles.opaque().empty());
+    EXPECT_EQ(rects(tiles.blended()), (std::vector<std::array<float, 4>>{{10, 0, 14, 6}}))
+        << "widened to whole pixels, cut to the picture";
+    tiles.blendWithin(Rect(), 24, 16);
+    EXPECT_TRUE(tiles.isSorted());
+    EXPECT_TRUE(tiles.blended().empty()) << "nothing drawn, nothing to lay";
+}
+
 TEST(PictureTiles, TooFewPixelsLeaveItUnsorted) {
     PictureTiles tiles;
     tiles.sort(std::vector<uint8_t>(10, 255), 4, 4);

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 #include "engine/scene/AtlasLabel.h"
 #include "level/vimo_CreateSkill.h"
+#include "tests/support/CaseName.h"
 
 using boardtest::BoardTest;
 using boardtest::LevelPlan;
@@ -103,14 +104,36 @@ TEST_F(BoardTest, PropTouchRectanglesReachFiftyPointsAboveTheButton) {
     }
 }
 
-TEST_F(BoardTest, APropWithNoneLeftStartsNoDrag) {
+// A touch on a prop button starts no drag when none of the prop is left, or while the board is busy.
+struct DeclinedPropTouchCase {
+    const char* name;
+    PropsSpriteType type;
+    int stock;
+    bool busy;
+};
+class APropTouchStartsNoDrag : public BoardTest,
+                               public ::testing::WithParamInterface<DeclinedPropTouchCase> {};
+
+TEST_P(APropTouchStartsNoDrag, EachCase) {
+    const auto& c = GetParam();
+    engine::Settings::instance().setInt("PRO_" + std::to_string(static_cast<int>(c.type)) + "_CONT", c.stock);
     vimo_Map* map = buildBoard(1, smallBoard());
     frames(2);
-    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Fanwei);
+    if (c.busy) {
+        map->getObj(0, 0)->RemoveObj(SkillType::Normal);
+        frames(1);
+    }
+    vimo_CreateSkill* button = map->getPropButton(c.type);
     const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
     EXPECT_FALSE(map->TouchBegan(touchAt(centre)));
     EXPECT_EQ(map->getDragIcon(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardTest, APropTouchStartsNoDrag,
+    ::testing::Values(DeclinedPropTouchCase{"NoneLeft", PropsSpriteType::Fanwei, 0, false},
+                      DeclinedPropTouchCase{"WhileTheBoardIsBusy", PropsSpriteType::Danxiao, 1, true}),
+    testsupport::NamedCase());
 
 TEST_F(BoardTest, APropDragSwapsNothingAndTheNextTouchSwapsAgain) {
     engine::Settings::instance().setInt("PRO_2_CONT", 1);
@@ -140,16 +163,4 @@ TEST_F(BoardTest, APropDragSwapsNothingAndTheNextTouchSwapsAgain) {
     swapGesture();
     seconds(0.3f);
     EXPECT_EQ(keyAt(map, 2, 0), "B");
-}
-
-TEST_F(BoardTest, APropTouchIsDeclinedWhileTheBoardIsBusy) {
-    engine::Settings::instance().setInt("PRO_1_CONT", 1);
-    vimo_Map* map = buildBoard(1, smallBoard());
-    frames(2);
-    map->getObj(0, 0)->RemoveObj(SkillType::Normal);
-    frames(1);
-    vimo_CreateSkill* button = map->getPropButton(PropsSpriteType::Danxiao);
-    const engine::Vec2 centre = button->getParent()->convertToWorldSpace(button->getPosition());
-    EXPECT_FALSE(map->TouchBegan(touchAt(centre)));
-    EXPECT_EQ(map->getDragIcon(), nullptr);
 }

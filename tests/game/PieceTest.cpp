@@ -4,6 +4,7 @@
 #include "BoardFixture.h"
 #include "board/vimo_Enums.h"
 #include "match/vimo_RemoveLogic.h"
+#include "tests/support/CaseName.h"
 
 using boardtest::BoardTest;
 using boardtest::LevelPlan;
@@ -198,29 +199,33 @@ TEST_F(BoardTest, LayeredKindIsReplacedByItsNextLayer) {
     EXPECT_TRUE(map->getObj(0, 1)->getIgnoreCheck() || !map->getObj(0, 1)->getIsRemoveing());
 }
 
-TEST_F(BoardTest, RunOfFiveAnchorLeavesAColourBall) {
+// The special a run leaves in its anchor: a row special keeps the piece's kind, the colour ball of a run
+// of five is a kind of its own.
+struct LeftSpecialCase {
+    const char* name;
+    SkillType special;
+    const char* keyAfter;
+};
+class SpecialLeftByARun : public BoardTest, public ::testing::WithParamInterface<LeftSpecialCase> {};
+
+TEST_P(SpecialLeftByARun, TakesTheAnchorsCell) {
+    const auto& c = GetParam();
     LevelPlan plan = oneRow("ABA");
     plan.spawn = {{"C", 1}};
     vimo_Map* map = buildBoard(1, plan);
     frames(2);
-    map->getObj(0, 1)->RemoveObj(SkillType::Caiqiu);
+    map->getObj(0, 1)->RemoveObj(c.special);
     seconds(0.4f);
     ASSERT_NE(map->getObj(0, 1), nullptr);
-    EXPECT_EQ(keyAt(map, 0, 1), "N");
-    EXPECT_EQ(map->getObj(0, 1)->getObjSkillType(), SkillType::Caiqiu);
+    EXPECT_EQ(keyAt(map, 0, 1), c.keyAfter);
+    EXPECT_EQ(map->getObj(0, 1)->getObjSkillType(), c.special);
 }
 
-TEST_F(BoardTest, RowSpecialLeftByARunKeepsTheKind) {
-    LevelPlan plan = oneRow("ABA");
-    plan.spawn = {{"C", 1}};
-    vimo_Map* map = buildBoard(1, plan);
-    frames(2);
-    map->getObj(0, 1)->RemoveObj(SkillType::H);
-    seconds(0.4f);
-    ASSERT_NE(map->getObj(0, 1), nullptr);
-    EXPECT_EQ(keyAt(map, 0, 1), "B");
-    EXPECT_EQ(map->getObj(0, 1)->getObjSkillType(), SkillType::H);
-}
+INSTANTIATE_TEST_SUITE_P(
+    BoardTest, SpecialLeftByARun,
+    ::testing::Values(LeftSpecialCase{"RunOfFiveAnchorLeavesAColourBall", SkillType::Caiqiu, "N"},
+                      LeftSpecialCase{"RowSpecialLeftByARunKeepsTheKind", SkillType::H, "B"}),
+    testsupport::NamedCase());
 
 TEST_F(BoardTest, ARemovalStartsOnceAndClearsTheSwapSelection) {
     LevelPlan plan = oneRow("ABA");

@@ -425,5 +425,70 @@ TEST_F(GoldenTest, AKeptPictureCoversWhereOpaqueAndLeavesTheFrameWhereEmpty) {
     expectPixel(kept, 128, 128, 90, 90, 90);  // the hole
 }
 
+// A board's cells under its pieces: the lower children drawn from one picture look as drawn directly,
+// the picture is not drawn again while only the pieces move, and it follows every change of the cells.
+TEST_F(GoldenTest, LowerChildrenKeptAsAPictureLookAsDrawnDirectlyAndFollowTheirChanges) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({90, 90, 90, 255}, 720, 1280).get());
+    RefPtr<Node> board = Node::create();
+    scene->addChild(board);
+    RefPtr<Texture> cellPicture = solid(64, 64, {200, 200, 255, 160});
+    std::vector<RefPtr<Sprite>> cells;
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(Sprite::createWithTexture(cellPicture));
+        cells.back()->setPosition(float(64 + 64 * i), 64);
+        board->addChild(cells.back(), 0);
+    }
+    RefPtr<Sprite> piece = Sprite::createWithTexture(solid(16, 16, {255, 0, 0, 255}));
+    piece->setPosition(64, 64);
+    board->addChild(piece, 1000);
+    d.runWithScene(scene);
+    auto frame = [&] {
+        d.requestDraw();
+        d.drawFrame(1.0f / 60);
+        Image img;
+        img.rgba = renderer().readPixels(img.width, img.height);
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return img;
+    };
+    Image direct = frame();
+    board->keepChildrenBelowAsPicture(1000);
+    Image kept = frame();
+    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
+    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing the cells there gives";
+    const uint8_t* cell = direct.at(128, 64);
+
+    piece->setPosition(128, 64);
+    Image moved = frame();
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 3) << "the grey, the cells' picture and the piece";
+    expectPixel(moved, 128, 64, 255, 0, 0);
+    expectPixel(moved, 64, 64, cell[0], cell[1], cell[2], 2);
+
+    cells[0]->setColor({0, 0, 0});
+    expectPixel(frame(), 50, 50, 35, 35, 35);
+    // Changing frame after frame, then still again: drawn directly meanwhile, the picture after.
+    for (int i = 0; i < 4; ++i) {
+        cells[2]->setPosition(float(192 + 8 * i), 64);
+        frame();
+    }
+    Image settled = frame();
+    expectPixel(settled, 192 + 24 + 30, 64, cell[0], cell[1], cell[2], 2);
+    expectPixel(settled, 192 - 30, 64, 90, 90, 90);
+    cells[1]->removeFromParent();
+    expectPixel(frame(), 128 + 20, 64, 90, 90, 90);
+    RefPtr<Sprite> fresh = Sprite::createWithTexture(cellPicture);
+    fresh->setPosition(400, 400);
+    board->addChild(fresh, 0);
+    expectPixel(frame(), 400, 400, cell[0], cell[1], cell[2], 2);
+    board->reorderChild(fresh, 2000);
+    fresh->setColor({0, 0, 0});
+    expectPixel(frame(), 400, 400, 35, 35, 35);
+}
+
 }  // namespace
 }  // namespace goldentest

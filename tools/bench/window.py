@@ -131,6 +131,28 @@ def window_of(env, pid, timeout=30, title=None):
     return None
 
 
+def startup_ms(env, command, title=None, runs=3):
+    """Median time from starting the program to its window being shown (polled every 5 ms)."""
+    times = []
+    for _ in range(runs):
+        t0 = time.monotonic()
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            how = ["--name", title] if title else ["--pid", str(proc.pid)]
+            while time.monotonic() - t0 < 30:
+                if xdotool(env, "search", "--onlyvisible", *how):
+                    times.append(1000.0 * (time.monotonic() - t0))
+                    break
+                time.sleep(0.005)
+        finally:
+            stop(proc)
+            end = time.monotonic() + 10
+            while title and time.monotonic() < end and xdotool(env, "search", "--onlyvisible", "--name", title):
+                time.sleep(0.2)
+        time.sleep(0.5)
+    return sorted(times)[len(times) // 2] if times else None
+
+
 # ---------------------------------------------------------------- the cases
 
 
@@ -281,7 +303,8 @@ def main():
         vimo_case("vimo level map", vimo, [], "wait 1\ntap-widget btn_play\nwait 3600\n"),
         vimo_case("vimo level before the hint", vimo, ["--level", "12"], "wait 3600\n"),
         vimo_case("vimo level with the hint", vimo, ["--level", "12"], "wait 3600\n"),
-        vimo_case("vimo level paused", vimo, ["--level", "12"], "wait 3\nkey back\nwait 3600\n"),
+        # The back key pauses only once the level takes moves (`idle` waits for that, about 3.7 s).
+        vimo_case("vimo level paused", vimo, ["--level", "12"], "idle\nkey back\nwait 3600\n"),
         vimo_case("vimo level, a swap every 2 s", vimo, ["--level", "12"], "", swap_every_two_seconds),
     ]
     peers = []
@@ -320,6 +343,20 @@ def main():
                 print(f"{name:34} {'no window':>16}")
                 continue
             print(f"{name:34} {r['cpu']:16.2f} {r['fps']:9.1f} {r['rss']:12.1f}", flush=True)
+        if not args.only or "start" in args.only:
+            print(f"\n{'start-up to the window (median of 3)':40} {'ms':>8}")
+            starts = [("vimo", [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
+                                "--data-dir", os.path.join(data_dir, "startup")], None)]
+            if os.path.exists("/usr/games/gweled"):
+                home = os.path.join(data_dir, "gweled start-up-home")
+                os.makedirs(home, exist_ok=True)
+                with open(os.path.join(home, ".asoundrc"), "w") as f:
+                    f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+                starts.append(("gweled", ["/usr/games/gweled"], "Gweled",
+                               dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))))
+            for game, command, title, *penv in starts:
+                ms = startup_ms(penv[0] if penv else env, command, title)
+                print(f"{game:40} {ms:8.0f}" if ms else f"{game:40} {'no window':>8}", flush=True)
     finally:
         stop(xvfb)
         shutil.rmtree(data_dir, ignore_errors=True)
