@@ -21,6 +21,7 @@
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
 #include "board/vimo_Map.h"
+#include "board/vimo_Object.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -202,9 +203,22 @@ BENCHMARK(BM_BusiestFrame)
 
 enum class Rest { Menu, LevelBeforeHint, LevelHint };
 
+// Pieces of the level's board running an action: at rest none does (their idle movements are
+// armatures); the hint's pulse runs one on each piece it shows.
+int piecesRunningActions() {
+    vimo_StarScene* game = vimo_ScriptGame::runningLevel();
+    vimo_Map* map = game ? game->getMap() : nullptr;
+    int n = 0;
+    for (int r = 0; map && r < map->getRows(); ++r)
+        for (int c = 0; c < map->getCols(); ++c)
+            if (vimo_Object* p = map->getObj(r, c)) n += p->getNumberOfRunningActions() > 0;
+    return n;
+}
+
 // Heap allocations of the frames of a screen left alone: the main menu once its entrance is over, a
-// level between its objective panel and its first hint (its pieces' idle movements play), and the
-// frames of the level's first hint pulse (5 s after the level began, 0.4 s long).
+// level between its objective panel and its first hint (its pieces' idle movements play), and a level
+// from half a second before its first hint (5 s after the level began) to the end of the hint's pulse
+// (0.4 s): the frame in which the hint begins is reported on its own.
 void BM_AllocationsAtRest(benchmark::State& state) {
     const auto rest = static_cast<Rest>(state.range(0));
     Stage stage;
@@ -220,15 +234,18 @@ void BM_AllocationsAtRest(benchmark::State& state) {
         state.SkipWithError("no offscreen GL or the level did not come to play");
         return;
     }
-    // openBusyLevel stops once the board takes swaps (game time counts from the level's start); the
-    // first hint comes 5 s after the level began.
-    long frames = 0, allocations = 0, worst = 0, drawn = 0;
+    // openBusyLevel stops once the board takes swaps (game time counts from the level's start).
+    constexpr int kPulseFrames = 24;
+    long frames = 0, allocations = 0, worst = 0, drawn = 0, hints = 0, hintStartWorst = 0;
+    bool reopen = rest == Rest::LevelHint, pulsing = false;
+    int pulseFrames = 0;
     for (auto _ : state) {
-        if (rest == Rest::LevelHint && frames % 24 == 0) {
+        if (reopen) {
             state.PauseTiming();
-            // Back to the moment just before the next hint, then its 24 frames of pulse.
             openBusyLevel(stage);
-            while (d.getTotalTime() < 5.0 - 1e-3) d.drawFrame(kFrame);
+            while (d.getTotalTime() < 4.5) d.drawFrame(kFrame);
+            reopen = pulsing = false;
+            pulseFrames = 0;
             state.ResumeTiming();
         }
         if (rest == Rest::LevelBeforeHint && d.getTotalTime() > 4.5) {
@@ -242,10 +259,22 @@ void BM_AllocationsAtRest(benchmark::State& state) {
         allocations += n;
         worst = std::max(worst, n);
         ++frames;
+        if (rest != Rest::LevelHint) continue;
+        const bool pulseNow = piecesRunningActions() > 0;
+        if (pulseNow && !pulsing) {
+            ++hints;
+            hintStartWorst = std::max(hintStartWorst, n);
+        }
+        pulsing = pulsing || pulseNow;
+        if (pulsing && ++pulseFrames >= kPulseFrames) reopen = true;
     }
     state.counters["allocations_per_frame"] = benchmark::Counter(double(allocations) / std::max(1L, frames));
     state.counters["allocations_worst_frame"] = benchmark::Counter(double(worst));
     state.counters["drawn_share"] = benchmark::Counter(double(drawn) / std::max(1L, frames));
+    if (rest == Rest::LevelHint) {
+        state.counters["hints_shown"] = benchmark::Counter(double(hints));
+        state.counters["hint_start_frame_allocations"] = benchmark::Counter(double(hintStartWorst));
+    }
     engine::Director::reset();
 }
 BENCHMARK(BM_AllocationsAtRest)

@@ -10,7 +10,6 @@
 #include "data/vimo_ActionCsvData.h"
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 #include "level/vimo_BuyItem.h"
@@ -76,12 +75,12 @@ vimo_CreateSkill* vimo_BoardProps::getPropButton(PropsSpriteType type) const {
 }
 
 engine::Rect vimo_BoardProps::propButtonRect(const vimo_CreateSkill* button) const {
-    const engine::Size v = engine::Director::instance().getVisibleSize();
+    // the bar stands centred on the screen already: its left edge is where its buttons count from
     const engine::Size bar = map.getPropsBar()->getContentSize();
     const engine::Size size = button->getContentSize();
     const float scale = button->getScale();
     const float x = map.getPropsBar()->getPositionX() - bar.width * 0.5f + button->getPositionX() -
-                    size.width * 0.5f * scale + (v.width - 720) * 0.5f;
+                    size.width * 0.5f * scale;
     const float y = map.getPropsBar()->getPositionY() - size.height * 0.5f * scale;
     return {x, y, size.width * scale, size.height * scale + kPropTouchExtraHeight};
 }

@@ -721,10 +721,10 @@ void vimo_MoveMode::tipsTimer(float seconds) {
 void vimo_MoveMode::autoTips() {
     vimo_MoveSearch::Move move;
     if (!vimo_MoveSearch(*this, *map).find(vimo_MoveSearch::Variant::Hint, &move)) return;
-    playTipsAnim(std::vector<vimo_Object*>(move.pieces.begin(), move.pieces.begin() + move.count));
+    playTipsAnim(std::span<vimo_Object* const>(move.pieces.data(), static_cast<size_t>(move.count)));
 }
 
-void vimo_MoveMode::playTipsAnim(std::vector<vimo_Object*> pieces) {
+void vimo_MoveMode::playTipsAnim(std::span<vimo_Object* const> pieces) {
     playSound("tips");
     for (vimo_Object* p : pieces) {
         const float scale = p->getScale();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "match/vimo_ColourGrid.h"
@@ -76,7 +77,8 @@ public:
     void StalemateMoveEnd();
     void tipsTimer(float seconds);
     void autoTips();
-    void playTipsAnim(std::vector<vimo_Object*> pieces);
+    // The pieces are read from the move found, not copied: the hint comes every 5 s of an idle level.
+    void playTipsAnim(std::span<vimo_Object* const> pieces);
 
     // ---- state read by the board, the level layer and tests
     // A new swap may begin: nothing moves, nothing is being removed or breaking (pieces, ground layers,

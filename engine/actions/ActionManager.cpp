@@ -186,12 +186,12 @@ void ActionManager::compact() {
         std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
         if (e->actions.empty()) retire(e.get());
     }
-    // Released last: dropping a node may delete it, and with it more nodes.
-    std::vector<std::unique_ptr<Element>> dead;
+    // Released last: dropping a node may delete it, and with it more nodes. The list of the dying keeps
+    // its room from pass to pass, so a frame in which actions end allocates nothing for it.
     for (auto& e : elements_)
-        if (e->dead) dead.push_back(std::move(e));
+        if (e->dead) dying_.push_back(std::move(e));
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e; });
-    dead.clear();
+    dying_.clear();
 }
 
 }  // namespace engine

@@ -63,6 +63,7 @@ private:
     void retire(Element* e);
 
     std::vector<std::unique_ptr<Element>> elements_;
+    std::vector<std::unique_ptr<Element>> dying_;  // emptied at the end of each compaction
     std::unordered_map<const Node*, Element*> index_;
     uint64_t startPassForNow() const;
     uint64_t pass_ = 0;

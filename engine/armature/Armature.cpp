@@ -194,10 +194,18 @@ bool Armature::deliveriesGoOn(unsigned generation) const {
 
 bool Armature::deliverMovementEvent(MovementEventType type) {
     unsigned generation = generation_;
-    // Copies: the listener may replace itself or start another movement while it runs.
+    // The listener may replace itself or start another movement while it runs: it is called from a
+    // copy, with the name as the animation data holds it (the data outlives the call, and a looping
+    // movement reports every pass, so the name is not copied); only a missing movement's name, which
+    // play() may overwrite, is copied.
     MovementListener listener = movementListener_;
-    std::string movement = movementName_;
-    if (listener) listener(this, type, movement);
+    if (!listener) return deliveriesGoOn(generation);
+    if (movement_) {
+        listener(this, type, movement_->name);
+    } else {
+        const std::string movement = movementName_;
+        listener(this, type, movement);
+    }
     return deliveriesGoOn(generation);
 }
 
@@ -211,7 +219,8 @@ bool Armature::deliverFrameEvent(const std::string& name) {
 bool Armature::deliverEventsUpTo(double t, unsigned generation) {
     while (movement_ && nextEvent_ < movement_->events.size() &&
            movement_->events[nextEvent_].t <= t + kTimeTolerance) {
-        std::string name = movement_->events[nextEvent_++].name;
+        // The animation data holds the name for as long as the call needs it.
+        const std::string& name = movement_->events[nextEvent_++].name;
         if (!deliverFrameEvent(name)) return false;
     }
     return deliveriesGoOn(generation);

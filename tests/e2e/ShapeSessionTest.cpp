@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameSession.h"
+#include "engine/storage/Settings.h"
 
 // Every screen at the phone and tablet shapes players have, read through the dump's layout member:
 // nothing is laid outside the visible rectangle, the top panel and the props bar leave the board free,
@@ -104,6 +105,15 @@ const std::vector<Screen>& screens() {
         // a tap page over the clock, and a step with its hint panel
         {"tap page", 6, {"wait 5"}, true, {"guidePanel"}, {"Panel_game_UI"}},
         {"tutorial step", 14, {"idle 20"}, true, {"tutorialPanel"}, {"Panel_game_UI"}},
+        // the only move of fixture level 905 spent: the revive offer, its coin counter beside the pause
+        // button, and what the level still wanted
+        {"revive offer",
+         905,
+         {"idle 20", "swap 2 2 2 3", "idle 20", "wait 2"},
+         true,
+         {"reborn_panel"},
+         {},
+         {"leftText", "btn_coins", "btn_paused"}},
     };
     return all;
 }
@@ -183,6 +193,43 @@ TEST(BoardShape, StandsWhereItsRuleSaysAtEveryShape) {
         EXPECT_NEAR(l.board.x + l.board.w * 0.5f, l.visible.w * 0.5f, 0.2);
         const Box* pause = l.find("btn_paused");
         ASSERT_NE(pause, nullptr);
+        EXPECT_EQ(game.quit(), 0) << game.errors();
+    }
+}
+
+// A prop takes its touch where it is drawn: with the hammer run out, a tap on the middle of its picture
+// in the props bar opens its shop, at every shape (the bar stands centred on screens wider than 720).
+TEST(PropsBarShape, APropAnswersATapOnItsPictureAtEveryShape) {
+    constexpr float kHammerX = 0.15f;  // the hammer's middle, as a share of the bar's width
+    constexpr int kPropShop = 5566;
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shapeName(shape));
+        const std::string name = "props_" + shapeName(shape);
+        const auto data = e2e::freshDataDir(name + "_store");
+        {
+            engine::Settings store;
+            store.open(data.string());
+            store.setBool("INIT_DATA", true);
+            store.setBool("INIT_PROP_CNT", true);
+            for (const char* key : {"PRO_1_CONT", "PRO_2_CONT", "PRO_3_CONT", "PRO_4_CONT"})
+                store.setInt(key, 2);
+            store.setInt("PRO_1_CONT", 0);
+            ASSERT_TRUE(store.flush());
+        }
+        GameSession game(59, name, {"--window", shapeName(shape), "--data-dir", data.string()});
+        game.send("idle 20");
+        const Layout l = layoutOf(game.dump());
+        const Box* bar = l.find("propsBar");
+        ASSERT_NE(bar, nullptr) << game.errors();
+        game.send("tap " + std::to_string(bar->x + bar->w * kHammerX) + " " +
+                  std::to_string(bar->y + bar->h * 0.5f));
+        game.send("wait 1");
+        const auto after = game.dump();
+        ASSERT_TRUE(after.HasMember("dialogs") && after["dialogs"].IsArray());
+        bool shop = false;
+        for (const auto& tag : after["dialogs"].GetArray())
+            shop = shop || (tag.IsInt() && tag.GetInt() == kPropShop);
+        EXPECT_TRUE(shop) << "the hammer's shop did not open";
         EXPECT_EQ(game.quit(), 0) << game.errors();
     }
 }
