@@ -78,8 +78,17 @@ bool vimo_MoveMode::Init(vimo_Map* board) {
     map = board;
     cols = board ? board->getCols() : 0;
     rows = board ? board->getRows() : 0;
+    for (Pulse& pulse : pulses) pulse = makePulse();
     startTipsTimer();
     return true;
+}
+
+vimo_MoveMode::Pulse vimo_MoveMode::makePulse() {
+    Pulse pulse;
+    pulse.grow = engine::ScaleTo::create(kPulseSeconds, 1.0f);
+    pulse.back = engine::ScaleTo::create(kPulseSeconds, 1.0f);
+    pulse.sequence = engine::Sequence::create({pulse.grow, pulse.back});
+    return pulse;
 }
 
 // ---------------------------------------------------------------- board-wide tests
@@ -726,10 +735,13 @@ void vimo_MoveMode::autoTips() {
 
 void vimo_MoveMode::playTipsAnim(std::span<vimo_Object* const> pieces) {
     playSound("tips");
-    for (vimo_Object* p : pieces) {
+    for (size_t i = 0; i < pieces.size() && i < pulses.size(); ++i) {
+        vimo_Object* p = pieces[i];
+        Pulse& pulse = pulses[i];
+        if (pulse.sequence->getTarget()) pulse = makePulse();
         const float scale = p->getScale();
-        p->runAction(engine::Sequence::create(
-                         {engine::ScaleTo::create(0.2f, scale + 0.3f), engine::ScaleTo::create(0.2f, scale)})
-                         .get());
+        pulse.grow->setEndScale(scale + kPulseGrowth, scale + kPulseGrowth);
+        pulse.back->setEndScale(scale, scale);
+        p->runAction(pulse.sequence.get());
     }
 }

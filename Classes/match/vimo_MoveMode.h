@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
+#include "engine/actions/ActionInterval.h"
 #include "match/vimo_ColourGrid.h"
 #include "match/vimo_RemoveLogic.h"
 
@@ -103,6 +105,9 @@ public:
     static constexpr float kShrinkSeconds = 0.5f;
     static constexpr float kDealDelay = 0.55f;
     static constexpr float kGrowSeconds = 0.5f;
+    // The hint's pulse: scale up by kPulseGrowth, then back, kPulseSeconds each.
+    static constexpr float kPulseSeconds = 0.2f;
+    static constexpr float kPulseGrowth = 0.3f;
 
 protected:
     vimo_MoveMode() = default;
@@ -138,4 +143,13 @@ protected:
     std::vector<vimo_Object*> rowRun, colRun;
     // The colours on the board, read at the start of each scan and again after each run it handles.
     vimo_ColourGrid colourGrid;
+    // The hint's pulse of each piece it may show, built with the mode and run again at every hint (one
+    // still running, on a paused board, is replaced by a new one): a hint comes every 5 s of an idle
+    // level, and its frame need not allocate.
+    struct Pulse {
+        engine::RefPtr<engine::ScaleTo> grow, back;
+        engine::RefPtr<engine::Sequence> sequence;
+    };
+    std::array<Pulse, 3> pulses;
+    static Pulse makePulse();
 };

@@ -110,9 +110,10 @@ bool vimo_EarController::loadFromText(const std::string& text, const std::string
     return true;
 }
 
-std::string vimo_EarController::pathOfName(const std::string& name) const {
+const std::string& vimo_EarController::pathOfName(const std::string& name) const {
+    static const std::string none;
     auto it = names_.find(name);
-    return it == names_.end() ? std::string() : it->second;
+    return it == names_.end() ? none : it->second;
 }
 
 bool vimo_EarController::throttled(const std::string& path) const {
@@ -128,7 +129,8 @@ bool vimo_EarController::throttled(const std::string& path) const {
 void vimo_EarController::effectSound(const std::string& name) {
     LOG_DEBUG(" effectsound name is %s", name.c_str());
     if (engine::RequestRecording::enabled()) requestedEffects_.push_back(name);
-    const std::string path = pathOfName(name);
+    // A reference into the names read at start-up: an effect requested every few frames copies nothing.
+    const std::string& path = pathOfName(name);
     if (path.empty() || throttled(path)) return;
     if (!UserData::sharedUserData()->GetIsSoundOn()) return;
     engine::AudioEngine::instance().playEffect(path);

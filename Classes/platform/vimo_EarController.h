@@ -24,7 +24,7 @@ public:
     void backgroundSound(int id, bool loop = true);
 
     // The asset path of a name, or "" when the table lacks it.
-    std::string pathOfName(const std::string& name) const;
+    const std::string& pathOfName(const std::string& name) const;
     const std::map<std::string, std::string>& nameTable() const { return names_; }
 
     // Effect names and music identifiers requested since the last drain, for the headless dump.

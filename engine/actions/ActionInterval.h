@@ -59,6 +59,12 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
+    // Aims it at another scale before it is run again (an animation played over and over need not be
+    // built anew each time); it takes effect at the next start.
+    void setEndScale(float sx, float sy) {
+        endX_ = sx;
+        endY_ = sy;
+    }
 
 protected:
     ScaleTo(float d, float sx, float sy) : ActionInterval(d), endX_(sx), endY_(sy) {}
