@@ -105,6 +105,15 @@ const std::vector<Screen>& screens() {
         // a tap page over the clock, and a step with its hint panel
         {"tap page", 6, {"wait 5"}, true, {"guidePanel"}, {"Panel_game_UI"}},
         {"tutorial step", 14, {"idle 20"}, true, {"tutorialPanel"}, {"Panel_game_UI"}},
+        // the only move of fixture level 905 spent: the revive offer, its coin counter beside the pause
+        // button, and what the level still wanted
+        {"revive offer",
+         905,
+         {"idle 20", "swap 2 2 2 3", "idle 20", "wait 2"},
+         true,
+         {"reborn_panel"},
+         {},
+         {"leftText", "btn_coins", "btn_paused"}},
     };
     return all;
 }
