@@ -29,8 +29,10 @@ fs::path editableAssets(const std::string& name) {
     return dir;
 }
 
+// In a data folder of its own: the default one may be held by another game running on the machine, and
+// a game that cannot take its folder exits with an error whatever it was asked.
 int runGame(const std::vector<std::string>& args) {
-    std::string command = VIMO_EXE;
+    std::string command = std::string(VIMO_EXE) + " --data-dir '" + freshDataDir("editor-run").string() + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     return std::system((command + " >/dev/null 2>&1").c_str()) >> 8;
 }

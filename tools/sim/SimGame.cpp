@@ -110,11 +110,11 @@ bool SimGame::isTarget(const std::string& key) const {
     return false;
 }
 
-std::vector<SimSwap> SimGame::legalSwaps() const {
-    std::vector<SimSwap> out;
+template <typename Visit>
+void SimGame::forEachLegalSwap(Visit&& visit) const {
     vimo_Map* m = map();
     vimo_MoveMode* mm = mode();
-    if (!m || !mm) return out;
+    if (!m || !mm) return;
     std::vector<vimo_Object*> run;
     for (int r = 0; r < m->getRows(); ++r) {
         for (int c = 0; c < m->getCols(); ++c) {
@@ -130,11 +130,28 @@ std::vector<SimSwap> SimGame::legalSwaps() const {
                     const vimo_LowGrid* cell = m->getGrid(p->getRow(), p->getCol());
                     if (cell && isTarget(cell->getKind().key())) ++s.targetsInRuns;
                 }
-                out.push_back(s);
+                if (!visit(s)) return;
             }
         }
     }
+}
+
+std::vector<SimSwap> SimGame::legalSwaps() const {
+    std::vector<SimSwap> out;
+    forEachLegalSwap([&out](const SimSwap& s) {
+        out.push_back(s);
+        return true;
+    });
     return out;
+}
+
+bool SimGame::anyLegalSwap() const {
+    bool any = false;
+    forEachLegalSwap([&any](const SimSwap&) {
+        any = true;
+        return false;
+    });
+    return any;
 }
 
 void SimGame::step() {

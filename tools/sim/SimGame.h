@@ -54,6 +54,8 @@ public:
     bool isTarget(const std::string& key) const;
     // Every swap the board would take now, in reading order.
     std::vector<SimSwap> legalSwaps() const;
+    // Whether the board would take any swap now (the first one found ends the search).
+    bool anyLegalSwap() const;
 
     // ---- what a strategy does (each as the script commands of the same name)
     // Drag and release; false when the level did not take it.
@@ -78,6 +80,9 @@ public:
     std::string boardJson() const;
 
 private:
+    // Calls visit(swap) for each swap the board would take, in reading order, until visit returns false.
+    template <typename Visit>
+    void forEachLegalSwap(Visit&& visit) const;
     void step();
     void tap(float x, float y);
     bool tapPageOpen() const;

@@ -25,7 +25,7 @@ bool readAll(int fd, void* data, size_t size) {
 
 }  // namespace
 
-SimLookahead::Outcome SimLookahead::measure(SimGame& game) {
+SimLookahead::Outcome SimLookahead::measure(SimGame& game, bool lookForMove) {
     Outcome o;
     vimo_HappyLayer* layer = game.layer();
     vimo_Map* map = game.map();
@@ -39,7 +39,7 @@ SimLookahead::Outcome SimLookahead::measure(SimGame& game) {
         for (int c = 0; c < map->getCols(); ++c)
             if (vimo_Object* p = map->getObj(r, c); p && p->getObjSkillType() != SkillType::Normal)
                 ++o.specials;
-    if (game.playing()) o.movesAfter = int(game.legalSwaps().size());
+    if (lookForMove && game.playing()) o.moveAfter = game.anyLegalSwap();
     return o;
 }
 
@@ -67,7 +67,7 @@ SimLookahead::Outcome SimLookahead::play(SimGame& game, const SimSwap& swap, uin
         Outcome o;
         if (game.swap(swap)) {
             game.settle();
-            o = measure(game);
+            o = measure(game, true);
         }
         (void)!::write(fds[1], &o, sizeof(o));
         ::_exit(0);

@@ -21,8 +21,8 @@ public:
         int score = 0;
         // Specials standing on the board after the swap, less those before it.
         int specials = 0;
-        // Swaps open on the settled board (0: a reshuffle is coming).
-        int movesAfter = 0;
+        // A swap is open on the settled board (if not, a reshuffle is coming).
+        bool moveAfter = false;
     };
 
     // Game time of one frame of the look-ahead.
@@ -31,6 +31,7 @@ public:
     // `refillSeed` seeds the child's random stream.
     static Outcome play(SimGame& game, const SimSwap& swap, uint64_t refillSeed);
 
-    // What the board and the level stand at: for the difference a swap makes.
-    static Outcome measure(SimGame& game);
+    // What the board and the level stand at: for the difference a swap makes. `lookForMove`: whether
+    // to find out if a swap is open (only the board after a look-ahead's swap needs it).
+    static Outcome measure(SimGame& game, bool lookForMove);
 };

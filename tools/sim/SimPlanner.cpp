@@ -22,7 +22,7 @@ double SimPlanner::value(const SimLookahead::Outcome& before, const SimLookahead
     v += (after.score - before.score) / (scoreLevel ? 10.0 : 100.0);
     v += 15.0 * (after.specials - before.specials);
     // A board left without a move is dealt again: the player loses the specials' places and waits.
-    if (after.movesAfter == 0 && !after.objectiveMet) v -= 20;
+    if (!after.moveAfter && !after.objectiveMet) v -= 20;
     return v;
 }
 
@@ -36,7 +36,7 @@ SimSwap SimPlanner::choose(SimGame& game, const std::vector<SimSwap>& legal) {
     });
     if (order.size() == 1) return *order[0].second;
     const bool scoreLevel = game.layer()->getTargetType() == vimo_HappyLayer::kScoreTarget;
-    const SimLookahead::Outcome before = SimLookahead::measure(game);
+    const SimLookahead::Outcome before = SimLookahead::measure(game, false);
     const SimSwap* best = order[0].second;
     double bestValue = -1e18;
     const uint64_t refills = draw();
