@@ -218,7 +218,8 @@ int piecesRunningActions() {
 // Heap allocations of the frames of a screen left alone: the main menu once its entrance is over, a
 // level between its objective panel and its first hint (its pieces' idle movements play), and a level
 // from half a second before its first hint (5 s after the level began) to the end of the hint's pulse
-// (0.4 s): the frame in which the hint begins is reported on its own.
+// (0.4 s): the frame in which the hint begins and the worst of the pulse's later frames are reported on
+// their own.
 void BM_AllocationsAtRest(benchmark::State& state) {
     const auto rest = static_cast<Rest>(state.range(0));
     Stage stage;
@@ -236,7 +237,7 @@ void BM_AllocationsAtRest(benchmark::State& state) {
     }
     // openBusyLevel stops once the board takes swaps (game time counts from the level's start).
     constexpr int kPulseFrames = 24;
-    long frames = 0, allocations = 0, worst = 0, drawn = 0, hints = 0, hintStartWorst = 0;
+    long frames = 0, allocations = 0, worst = 0, drawn = 0, hints = 0, hintStartWorst = 0, pulseWorst = 0;
     bool reopen = rest == Rest::LevelHint, pulsing = false;
     int pulseFrames = 0;
     for (auto _ : state) {
@@ -264,6 +265,8 @@ void BM_AllocationsAtRest(benchmark::State& state) {
         if (pulseNow && !pulsing) {
             ++hints;
             hintStartWorst = std::max(hintStartWorst, n);
+        } else if (pulsing) {
+            pulseWorst = std::max(pulseWorst, n);
         }
         pulsing = pulsing || pulseNow;
         if (pulsing && ++pulseFrames >= kPulseFrames) reopen = true;
@@ -274,6 +277,7 @@ void BM_AllocationsAtRest(benchmark::State& state) {
     if (rest == Rest::LevelHint) {
         state.counters["hints_shown"] = benchmark::Counter(double(hints));
         state.counters["hint_start_frame_allocations"] = benchmark::Counter(double(hintStartWorst));
+        state.counters["hint_pulse_worst_frame"] = benchmark::Counter(double(pulseWorst));
     }
     engine::Director::reset();
 }

@@ -24,6 +24,7 @@
 #include "level/vimo_StarScene.h"
 #include "match/vimo_MoveLogic.h"
 #include "match/vimo_RemoveLogic.h"
+#include "platform/ScreenFit.h"
 #include "player/UserData.h"
 
 namespace {
@@ -104,7 +105,9 @@ void vimo_Map::createPropsBar() {
     propsBar->setName("propsBar");
     propsBar->setContentSize({kPropsBarWidth, kPropsBarHeight});
     propsBar->setAnchorPoint({0.5f, 0.5f});
-    propsBar->setPosition(visible.width * 0.5f, kPropsBarHeight * 0.5f + kPropsBarLift);
+    // On a screen taller than the board needs, the bar keeps to the middle of the room under the board
+    // instead of leaving an empty band between them (at 9:16 and on wider screens it stands where it did).
+    propsBar->setPosition(visible.width * 0.5f, ScreenFit::levelY(kPropsBarHeight * 0.5f + kPropsBarLift));
     addChild(propsBar, kPropsBarZ, kPropsBarTag);
     for (int t = 1; t <= 4; ++t) {
         auto button = vimo_CreateSkill::create(static_cast<PropsSpriteType>(t));
@@ -120,7 +123,8 @@ bool vimo_Map::resetObj(int row, int col) {
 
 engine::Vec2 vimo_Map::positionOfItem(int row, int col) {
     const engine::Size v = engine::Director::instance().getVisibleSize();
-    const float b = propsBar ? propsBar->getPositionY() : kPropsBarHeight * 0.5f + kPropsBarLift;
+    const float b =
+        propsBar ? propsBar->getPositionY() : ScreenFit::levelY(kPropsBarHeight * 0.5f + kPropsBarLift);
     const float available = v.height - kTopMargin - (b + kBarMargin);
     const int columns = std::max(cols, 1);
     // The board area is treated as a square whose side is divided by the number of columns.

@@ -285,7 +285,8 @@ void vimo_TutorialManager::doDisableGameObj(const rapidjson::Value& step) {
     engine::RefPtr<engine::Sprite> skipPressed = engine::Sprite::create(kSkipImage);
     engine::RefPtr<engine::MenuItem> skip = UIUtil::sharedUIUtil()->createMenuItemSpriteBySprite(
         skipFace.get(), skipPressed.get(), [this](engine::MenuItem* sender) { skipTutorial(sender); });
-    skip->setPosition(overlayLayer->getContentSize().width * 0.5f, kSkipY);
+    // over the props bar, wherever the screen's height puts the bar
+    skip->setPosition(overlayLayer->getContentSize().width * 0.5f, ScreenFit::levelY(kSkipY));
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     menu->setPosition(0, 0);
     menu->addItem(skip.get());

@@ -27,7 +27,13 @@ void ActionManager::addAction(Action* action, Node* target) {
     Element* e = element(target);
     if (!e) {
         // A retired slot of the same node may still be in the list; the node gets a fresh one at the end.
-        elements_.push_back(std::make_unique<Element>());
+        if (spare_.empty()) {
+            elements_.push_back(std::make_unique<Element>());
+        } else {
+            elements_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+            elements_.back()->dead = false;
+        }
         e = elements_.back().get();
         e->target = target;
         index_[target] = e;
@@ -186,12 +192,10 @@ void ActionManager::compact() {
         std::erase_if(e->actions, [](const Entry& x) { return x.removed; });
         if (e->actions.empty()) retire(e.get());
     }
-    // Released last: dropping a node may delete it, and with it more nodes. The list of the dying keeps
-    // its room from pass to pass, so a frame in which actions end allocates nothing for it.
+    // A retired slot has already let go of its node and its actions: it is kept, empty, for reuse.
     for (auto& e : elements_)
-        if (e->dead) dying_.push_back(std::move(e));
+        if (e->dead) spare_.push_back(std::move(e));
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e; });
-    dying_.clear();
 }
 
 }  // namespace engine

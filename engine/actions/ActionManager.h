@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -63,8 +64,12 @@ private:
     void retire(Element* e);
 
     std::vector<std::unique_ptr<Element>> elements_;
-    std::vector<std::unique_ptr<Element>> dying_;  // emptied at the end of each compaction
-    std::unordered_map<const Node*, Element*> index_;
+    // Retired slots, empty, kept for the next node that runs an action: a node's actions come and go all
+    // through a level (falls, swaps, the hint's pulse), and a fresh slot and index entry each time would
+    // cost allocations in frames that otherwise make none.
+    std::vector<std::unique_ptr<Element>> spare_;
+    std::pmr::unsynchronized_pool_resource indexMemory_;
+    std::pmr::unordered_map<const Node*, Element*> index_{&indexMemory_};
     uint64_t startPassForNow() const;
     uint64_t pass_ = 0;
     bool inUpdate_ = false;
