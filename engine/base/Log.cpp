@@ -44,6 +44,11 @@ void Log::setSink(std::function<void(LogLevel, const std::string&)> sink) {
     gSink = std::move(sink);
 }
 
+bool Log::isWritten(LogLevel level) {
+    std::lock_guard lock(gMutex);
+    return gSink || level >= gLevel;
+}
+
 void Log::write(LogLevel level, const std::string& line) {
     std::function<void(LogLevel, const std::string&)> sink;
     {
