@@ -13,20 +13,22 @@
 namespace goldentest {
 namespace {
 
-// A phone or tablet screen in pixels (one pixel a design point) and the picture drawn on it.
+// A level on a phone or tablet screen in pixels (one pixel a design point) and the picture drawn on it.
 struct ScreenShape {
+    int level;
     int width, height;
     const char* golden;
 };
 
 void PrintTo(const ScreenShape& s, std::ostream* os) {
-    *os << s.width << " x " << s.height;
+    *os << "level " << s.level << " at " << s.width << " x " << s.height;
 }
 
 // The first frame of level 1 in which the board takes a swap: background, board, props bar, the top
 // panel with its counters and the score ring, and the tutorial's first step, on the design canvas and
 // on the shapes that lay it out differently: a 9:19.5 phone (taller: the board keeps under the top panel,
 // the props bar keeps to the bottom) and a 3:4 tablet (wider: the panels widen, the board stays centred).
+// Level 59 fills the top panel with four targets and their counts, the most it holds.
 class LevelFirstFrame : public GoldenTest, public ::testing::WithParamInterface<ScreenShape> {
 protected:
     void SetUp() override {
@@ -62,8 +64,8 @@ protected:
     }
 };
 
-TEST_P(LevelFirstFrame, LevelOneReadyToPlay) {
-    UserData::sharedUserData()->currentLevel = 1;
+TEST_P(LevelFirstFrame, ReadyToPlay) {
+    UserData::sharedUserData()->currentLevel = GetParam().level;
     engine::Director::instance().runWithScene(vimo_StarScene::scene().get());
     // The frames up to play need no drawing; the board's mask was rendered while it was built.
     engine::Director::instance().setRenderer(nullptr);
@@ -71,7 +73,7 @@ TEST_P(LevelFirstFrame, LevelOneReadyToPlay) {
     while (!vimo_ScriptGame::isIdle() && frames++ < 60 * 10)
         engine::Director::instance().drawFrame(1.0f / 60.0f);
     engine::Director::instance().setRenderer(&renderer());
-    ASSERT_TRUE(vimo_ScriptGame::isIdle()) << "level 1 did not come to play";
+    ASSERT_TRUE(vimo_ScriptGame::isIdle()) << "level " << GetParam().level << " did not come to play";
     vimo_StarScene* game = vimo_ScriptGame::runningLevel();
     ASSERT_NE(game->getHappyLayer()->getTopPanel(), nullptr) << "the top panel was not built";
     const Image img = renderFullFrame();
@@ -80,14 +82,17 @@ TEST_P(LevelFirstFrame, LevelOneReadyToPlay) {
     expectMatchesGolden(img, GetParam().golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LevelFirstFrame,
-                         ::testing::Values(ScreenShape{720, 1280, "level_1_first_playable_frame"},
-                                           ScreenShape{720, 1560, "level_1_first_playable_frame_720x1560"},
-                                           ScreenShape{960, 1280, "level_1_first_playable_frame_960x1280"}),
-                         [](const ::testing::TestParamInfo<ScreenShape>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LevelFirstFrame,
+    ::testing::Values(ScreenShape{1, 720, 1280, "level_1_first_playable_frame"},
+                      ScreenShape{1, 720, 1560, "level_1_first_playable_frame_720x1560"},
+                      ScreenShape{1, 960, 1280, "level_1_first_playable_frame_960x1280"},
+                      ScreenShape{59, 720, 1560, "level_59_first_playable_frame_720x1560"},
+                      ScreenShape{59, 960, 1280, "level_59_first_playable_frame_960x1280"}),
+    [](const ::testing::TestParamInfo<ScreenShape>& info) {
+        return "Level" + std::to_string(info.param.level) + "_" + std::to_string(info.param.width) + "x" +
+               std::to_string(info.param.height);
+    });
 
 }  // namespace
 }  // namespace goldentest
