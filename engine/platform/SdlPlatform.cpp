@@ -80,6 +80,10 @@ bool SdlPlatform::init(const Options& options) {
     impl_->offscreen = options.offscreen;
     // Offscreen wins over whatever SDL_VIDEODRIVER the environment names.
     if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // An OpenGL ES context on X11 through EGL: the GLX path first makes and drops a probing context to
+    // list its extensions, which keeps the window from showing for a few tens of milliseconds. Normal
+    // priority, so SDL_VIDEO_X11_FORCE_EGL=0 in the environment still picks GLX.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;
