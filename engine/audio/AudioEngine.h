@@ -17,6 +17,10 @@ public:
     static AudioEngine& instance();
     // Takes ownership; null restores the silent backend.
     static void install(std::unique_ptr<AudioEngine> backend);
+    // Installs a sound device's backend once the game has started on the silent one: it goes on with
+    // what the game asked so far, its volumes and the music playing (or paused) now. Null keeps the
+    // silent backend as it is.
+    static void takeOverFromSilent(std::unique_ptr<AudioEngine> backend);
 
     virtual void preloadEffect(const std::string& path) = 0;
     virtual void playEffect(const std::string& path) = 0;
@@ -41,13 +45,17 @@ public:
     };
     void preloadEffect(const std::string&) override {}
     void playEffect(const std::string& path) override { remember("effect", path); }
-    void playMusic(const std::string& path, bool) override {
+    void playMusic(const std::string& path, bool loop) override {
         remember("music", path);
         playing_ = true;
+        paused_ = false;
+        musicPath_ = path;
+        musicLoops_ = loop;
     }
     void stopMusic() override {
         remember("stop", "");
         playing_ = false;
+        musicPath_.clear();
     }
     void pauseMusic() override {
         remember("pause", "");
@@ -63,6 +71,11 @@ public:
     float getEffectsVolume() const override { return effects_; }
     float getMusicVolume() const override { return music_; }
 
+    // The music asked for and not stopped since (empty when none), whether it loops, whether paused.
+    const std::string& musicPath() const { return musicPath_; }
+    bool musicLoops() const { return musicLoops_; }
+    bool isMusicPaused() const { return paused_; }
+
     const std::vector<Request>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -71,6 +84,8 @@ private:
         if (RequestRecording::enabled()) requests_.push_back({kind, path});
     }
     std::vector<Request> requests_;
+    std::string musicPath_;
+    bool musicLoops_ = false;
     bool playing_ = false, paused_ = false;
     float effects_ = 1, music_ = 1;
 };

@@ -144,8 +144,6 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         po.height = o.windowHeight;
     }
     if (!platform.init(po)) return failWith("cannot open the window (see the log line above)");
-    // The window plays sound when there is a device, and stays silent when there is none.
-    AudioEngine::install(SdlMixerAudioEngine::create());
     std::string error;
     if (!launch(o, hooks, error)) return failWith(error);
     Director& d = Director::instance();
@@ -154,6 +152,7 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     RealClock clock;
     d.setClock(&clock);
     double last = clock.now();
+    bool soundStarted = false;
     while (platform.pumpEvents()) {
         away.deliver();
         if (runner && !runner->beforeFrame()) break;
@@ -166,6 +165,12 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
         double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
         last = now;
         if (d.drawFrame(float(dt))) platform.present();
+        // The sound device opens once the first frame is up (the menu needs no sound to be seen): the
+        // window plays sound when there is a device, and stays silent when there is none.
+        if (!soundStarted) {
+            AudioEngine::takeOverFromSilent(SdlMixerAudioEngine::create());
+            soundStarted = true;
+        }
         // A script sleeps with the game only through its waits.
         platform.sleepWhileIdle(
             clock.now() - last, o.speed,
