@@ -28,7 +28,9 @@ public:
     void pauseMusic() override { calls_.push_back("pause"); }
     void resumeMusic() override { calls_.push_back("resume"); }
     bool isMusicPlaying() const override { return false; }
-    void setEffectsVolume(float v) override { calls_.push_back("effects volume " + std::to_string(int(v * 10))); }
+    void setEffectsVolume(float v) override {
+        calls_.push_back("effects volume " + std::to_string(int(v * 10)));
+    }
     void setMusicVolume(float v) override { calls_.push_back("music volume " + std::to_string(int(v * 10))); }
     float getEffectsVolume() const override { return 0; }
     float getMusicVolume() const override { return 0; }
@@ -94,7 +96,8 @@ const Case kCases[] = {
      },
      {"effects volume 0", "music volume 10"}},
     // Effects are short and of their moment: one asked before the device opened is not played late.
-    {"EffectsAreNotReplayed", [](AudioEngine& a) { a.playEffect("click.ogg"); },
+    {"EffectsAreNotReplayed",
+     [](AudioEngine& a) { a.playEffect("click.ogg"); },
      {"effects volume 10", "music volume 10"}},
 };
 
