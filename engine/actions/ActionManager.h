@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
+#if __has_include(<memory_resource>)
+#include <memory_resource>
+#endif
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -68,8 +70,14 @@ private:
     // through a level (falls, swaps, the hint's pulse), and a fresh slot and index entry each time would
     // cost allocations in frames that otherwise make none.
     std::vector<std::unique_ptr<Element>> spare_;
+#if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource indexMemory_;
     std::pmr::unordered_map<const Node*, Element*> index_{&indexMemory_};
+#else
+    // The browser build's C++ library (emscripten 3.1.6) has no memory resources: there the index takes
+    // an allocation for each node that starts running actions.
+    std::unordered_map<const Node*, Element*> index_;
+#endif
     uint64_t startPassForNow() const;
     uint64_t pass_ = 0;
     bool inUpdate_ = false;
