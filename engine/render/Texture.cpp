@@ -36,8 +36,28 @@ void Texture::setPixelsNeeded(bool needed) {
     gPixelsNeeded = needed;
 }
 
+namespace {
+
+// The PNG decoder trusts each chunk's stated length and grows its buffer to it before reading: a damaged
+// file of a few bytes can ask for gigabytes. A PNG whose chunks do not all lie inside the file is refused.
+bool pngChunksInside(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || bytes.compare(0, 8, kSignature, 8) != 0) return true;  // not a PNG: JPEG
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+        const uint64_t length = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+        if (length > bytes.size() - at - 12) return false;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
+}  // namespace
+
 RefPtr<Texture> Texture::createFromEncoded(const std::string& bytes) {
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty() || !pngChunksInside(bytes)) return nullptr;
     int w = 0, h = 0, channels = 0;
     // A damaged header can claim a picture of gigabytes; devices draw at most 4096 pixels a side anyway.
     constexpr int kMaxSide = 4096;

@@ -45,6 +45,10 @@ TEST(TextureDecode, OnlyPngAndJpegOfDrawableSizeAreDecoded) {
     std::string png = encodePng(8, 8);
     EXPECT_FALSE(Texture::createFromEncoded(png.substr(0, png.size() / 2))) << "a cut PNG";
     EXPECT_FALSE(Texture::createFromEncoded(""));
+    // 8 KB a fuzzer found: a chunk that claims 2 GB made the decoder ask for 2 GB before reading it.
+    const std::string hugeChunk = readFile(VIMO_TEST_DATA "/pictures/png-huge-chunk.bin");
+    ASSERT_FALSE(hugeChunk.empty());
+    EXPECT_FALSE(Texture::createFromEncoded(hugeChunk));
 }
 
 }  // namespace
