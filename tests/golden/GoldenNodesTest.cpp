@@ -152,6 +152,30 @@ TEST_F(GoldenTest, ClippingWorksInsideARenderTexture) {
     EXPECT_EQ(renderer().stencilDepth(), 0);
 }
 
+// A render texture gets its stencil only when a clipping first draws into it: what was drawn before
+// stays, and the clipping still cuts as in a texture that clipped from the start.
+TEST_F(GoldenTest, AClippingArrivingLateInARenderTextureKeepsWhatWasDrawnBefore) {
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+    stencil->setPosition(64, 64);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 128).get());
+    RefPtr<RenderTexture> rt = RenderTexture::create(128, 128);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(ColorLayer::create({0, 0, 200, 255}, 128, 128).get());
+    rt->end();
+    rt->begin();
+    rt->visitNode(clip);
+    rt->end();
+    rt->setPosition(128, 128);
+    RefPtr<Node> root = Node::create();
+    root->addChild(rt);
+    Image img = render(root);
+    expectPixel(img, 128, 128, 0, 200, 0);      // inside the opaque disc
+    expectPixel(img, 128, 128 + 35, 0, 0, 200);  // the faint ring is under the threshold: blue stays
+    expectPixel(img, 64 + 5, 64 + 5, 0, 0, 200);  // the texture's corner
+}
+
 TEST_F(GoldenTest, RadialProgressAt25And50And99Percent) {
     RefPtr<Node> root = Node::create();
     const float percents[3] = {25, 50, 99};
