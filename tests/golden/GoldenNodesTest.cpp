@@ -171,8 +171,8 @@ TEST_F(GoldenTest, AClippingArrivingLateInARenderTextureKeepsWhatWasDrawnBefore)
     RefPtr<Node> root = Node::create();
     root->addChild(rt);
     Image img = render(root);
-    expectPixel(img, 128, 128, 0, 200, 0);      // inside the opaque disc
-    expectPixel(img, 128, 128 + 35, 0, 0, 200);  // the faint ring is under the threshold: blue stays
+    expectPixel(img, 128, 128, 0, 200, 0);        // inside the opaque disc
+    expectPixel(img, 128, 128 + 35, 0, 0, 200);   // the faint ring is under the threshold: blue stays
     expectPixel(img, 64 + 5, 64 + 5, 0, 0, 200);  // the texture's corner
 }
 
