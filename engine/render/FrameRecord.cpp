@@ -25,8 +25,8 @@ bool near(const PixelRect& a, const PixelRect& b) {
 }
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
-    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g &&
-           a.b == b.b && a.a == b.a;
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
+           a.a == b.a;
 }
 
 }  // namespace
@@ -45,8 +45,12 @@ void FrameRecord::reset() {
 
 void FrameRecord::addShape(const Look& look, const Vertex* vertices, size_t vertexCount,
                            const uint16_t* indices, size_t indexCount, const PixelRect& bounds) {
-    Shape s{look, uint32_t(vertices_.size()), uint32_t(vertexCount), uint32_t(indices_.size()),
-            uint32_t(indexCount), bounds};
+    Shape s{look,
+            uint32_t(vertices_.size()),
+            uint32_t(vertexCount),
+            uint32_t(indices_.size()),
+            uint32_t(indexCount),
+            bounds};
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     indices_.insert(indices_.end(), indices, indices + indexCount);
     shapes_.push_back(s);
@@ -61,8 +65,10 @@ bool FrameRecord::same(const Shape& mine, const FrameRecord& last, const Shape& 
         !(mine.look == theirs.look))
         return false;
     for (uint32_t i = 0; i < mine.vertexCount; ++i)
-        if (!sameVertex(vertices_[mine.firstVertex + i], last.vertices_[theirs.firstVertex + i])) return false;
-    return std::equal(indices_.begin() + mine.firstIndex, indices_.begin() + mine.firstIndex + mine.indexCount,
+        if (!sameVertex(vertices_[mine.firstVertex + i], last.vertices_[theirs.firstVertex + i]))
+            return false;
+    return std::equal(indices_.begin() + mine.firstIndex,
+                      indices_.begin() + mine.firstIndex + mine.indexCount,
                       last.indices_.begin() + theirs.firstIndex);
 }
 

@@ -90,7 +90,8 @@ public:
     static int differing(const Image& a, const Image& b) {
         int n = 0;
         for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
-            if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+            if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2])
+                ++n;
         return n;
     }
 
@@ -116,7 +117,11 @@ TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
         {"a sprite over it faded", [](auto& t) { t.veil->setOpacity(60); }, true},
         {"a sprite faded out to nothing", [](auto& t) { t.veil->setOpacity(0); }, true},
         {"and came back", [](auto& t) { t.veil->setOpacity(200); }, true},
-        {"a sprite recoloured", [](auto& t) { t.mover->setColor({255, 128, 128}); }, true},
+        {"a sprite recoloured",
+         [](auto& t) {
+             t.mover->setColor({255, 128, 128});
+         },
+         true},
         // Every shape between the old and the new place counts as changed: here most of the frame.
         {"a sprite went to the front", [](auto& t) { t.mover->setZOrder(5); }, false},
         {"a node added",
@@ -127,15 +132,26 @@ TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
          },
          true},
         {"a node removed", [](auto& t) { t.extra->removeFromParent(); }, true},
-        {"the clipped picture moved inside its stencil", [](auto& t) { t.clipped->setPosition(9, -7); }, true},
+        {"the clipped picture moved inside its stencil", [](auto& t) { t.clipped->setPosition(9, -7); },
+         true},
         {"the stencil moved", [](auto& t) { t.disc->setPosition(-12, 5); }, true},
         {"the clipping turned inverted", [](auto& t) { t.clip->setInverted(true); }, true},
-        {"the scroll view's content scrolled", [](auto& t) { t.scroll->setContentOffset({0, -37}); }, true},
+        {"the scroll view's content scrolled",
+         [](auto& t) {
+             t.scroll->setContentOffset({0, -37});
+         },
+         true},
         {"a picture in the scroll view changed, its neighbours not",
-         [](auto& t) { t.scrolled->setColor({128, 255, 128}); },
+         [](auto& t) {
+             t.scrolled->setColor({128, 255, 128});
+         },
          true},
         {"the scroll view moved", [](auto& t) { t.scroll->setPosition(150, 140); }, true},
-        {"the picture drawn at run time changed", [](auto& t) { t.paint({0, 0, 255, 255}); }, true},
+        {"the picture drawn at run time changed",
+         [](auto& t) {
+             t.paint({0, 0, 255, 255});
+         },
+         true},
         {"two things far apart changed",
          [](auto& t) {
              t.mover->setPosition(30, 30);
