@@ -152,6 +152,30 @@ TEST_F(GoldenTest, ClippingWorksInsideARenderTexture) {
     EXPECT_EQ(renderer().stencilDepth(), 0);
 }
 
+// A render texture gets its stencil only when a clipping first draws into it: what was drawn before
+// stays, and the clipping still cuts as in a texture that clipped from the start.
+TEST_F(GoldenTest, AClippingArrivingLateInARenderTextureKeepsWhatWasDrawnBefore) {
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+    stencil->setPosition(64, 64);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 128).get());
+    RefPtr<RenderTexture> rt = RenderTexture::create(128, 128);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(ColorLayer::create({0, 0, 200, 255}, 128, 128).get());
+    rt->end();
+    rt->begin();
+    rt->visitNode(clip);
+    rt->end();
+    rt->setPosition(128, 128);
+    RefPtr<Node> root = Node::create();
+    root->addChild(rt);
+    Image img = render(root);
+    expectPixel(img, 128, 128, 0, 200, 0);        // inside the opaque disc
+    expectPixel(img, 128, 128 + 35, 0, 0, 200);   // the faint ring is under the threshold: blue stays
+    expectPixel(img, 64 + 5, 64 + 5, 0, 0, 200);  // the texture's corner
+}
+
 TEST_F(GoldenTest, RadialProgressAt25And50And99Percent) {
     RefPtr<Node> root = Node::create();
     const float percents[3] = {25, 50, 99};
@@ -346,38 +370,27 @@ TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChang
     elsewhere->setPosition(4, 4);
     scene->addChild(elsewhere);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     clip->setCachedAsPicture(true);
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing it there gives";
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the picture over the frame gives what drawing it there gives";
     expectPixel(kept, 128, 128, 90, 90, 90);  // the hole
     expectPixel(kept, 20, 240, 25, 165, 25);  // green over grey
 
     elsewhere->setPosition(10, 10);
-    frame();
+    drawFrameAndRead();
     EXPECT_EQ(renderer().drawCallsLastFrame(), 3)
         << "the grey, the picture and the red square: no stencil pass";
 
     content->setColor({0, 0, 200});
-    expectPixel(frame(), 20, 240, 25, 25, 165);
+    expectPixel(drawFrameAndRead(), 20, 240, 25, 25, 165);
     stencil->setPosition(64, 64);
-    Image moved = frame();
+    Image moved = drawFrameAndRead();
     expectPixel(moved, 128, 128, 25, 25, 165);
     expectPixel(moved, 64, 64, 90, 90, 90);
     clip->setPosition(100, 0);
-    expectPixel(frame(), 164, 64, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 164, 64, 90, 90, 90);
 }
 
 // Laid over the frame, the picture covers without blending where it is opaque and leaves the frame alone
@@ -401,23 +414,12 @@ TEST_F(GoldenTest, AKeptPictureCoversWhereOpaqueAndLeavesTheFrameWhereEmpty) {
     clip->addChild(ColorLayer::create({0, 200, 0, 255}, kSize, kSize).get());
     scene->addChild(clip);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     clip->setCachedAsPicture(true);
-    frame();
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laid in tiles, the picture still gives what drawing it there gives";
+    drawFrameAndRead();
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laid in tiles, the picture still gives what drawing it there gives";
     EXPECT_EQ(renderer().drawCallsLastFrame(), 5)
         << "the grey, the two red squares, the picture's opaque tiles and its blended ones";
     expectPixel(kept, 20, 20, 0, 200, 0);     // covered by an opaque tile
@@ -445,49 +447,38 @@ TEST_F(GoldenTest, LowerChildrenKeptAsAPictureLookAsDrawnDirectlyAndFollowTheirC
     piece->setPosition(64, 64);
     board->addChild(piece, 1000);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     board->keepChildrenBelowAsPicture(1000);
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing the cells there gives";
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the picture over the frame gives what drawing the cells there gives";
     const uint8_t* cell = direct.at(128, 64);
 
     piece->setPosition(128, 64);
-    Image moved = frame();
+    Image moved = drawFrameAndRead();
     EXPECT_EQ(renderer().drawCallsLastFrame(), 3) << "the grey, the cells' picture and the piece";
     expectPixel(moved, 128, 64, 255, 0, 0);
     expectPixel(moved, 64, 64, cell[0], cell[1], cell[2], 2);
 
     cells[0]->setColor({0, 0, 0});
-    expectPixel(frame(), 50, 50, 35, 35, 35);
+    expectPixel(drawFrameAndRead(), 50, 50, 35, 35, 35);
     // Changing frame after frame, then still again: drawn directly meanwhile, the picture after.
     for (int i = 0; i < 4; ++i) {
         cells[2]->setPosition(float(192 + 8 * i), 64);
-        frame();
+        drawFrameAndRead();
     }
-    Image settled = frame();
+    Image settled = drawFrameAndRead();
     expectPixel(settled, 192 + 24 + 30, 64, cell[0], cell[1], cell[2], 2);
     expectPixel(settled, 192 - 30, 64, 90, 90, 90);
     cells[1]->removeFromParent();
-    expectPixel(frame(), 128 + 20, 64, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 128 + 20, 64, 90, 90, 90);
     RefPtr<Sprite> fresh = Sprite::createWithTexture(cellPicture);
     fresh->setPosition(400, 400);
     board->addChild(fresh, 0);
-    expectPixel(frame(), 400, 400, cell[0], cell[1], cell[2], 2);
+    expectPixel(drawFrameAndRead(), 400, 400, cell[0], cell[1], cell[2], 2);
     board->reorderChild(fresh, 2000);
     fresh->setColor({0, 0, 0});
-    expectPixel(frame(), 400, 400, 35, 35, 35);
+    expectPixel(drawFrameAndRead(), 400, 400, 35, 35, 35);
 }
 
 // A level's backdrop: its ground (opaque over the whole frame) with the cells over it, kept as one opaque
