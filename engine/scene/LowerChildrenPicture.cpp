@@ -6,7 +6,10 @@ namespace engine {
 
 LowerChildrenPicture::LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover,
                                            std::function<void()> lost)
-    : owner_(owner), belowZ_(belowZ), cover_(std::move(cover)), picture_(FramePicture::Tiles::ByBounds, lost) {
+    : owner_(owner),
+      belowZ_(belowZ),
+      cover_(std::move(cover)),
+      picture_(FramePicture::Tiles::ByBounds, lost) {
     if (cover_) ground_ = std::make_unique<FramePicture>(FramePicture::Tiles::Opaque, std::move(lost));
 }
 

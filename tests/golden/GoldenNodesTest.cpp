@@ -512,47 +512,36 @@ TEST_F(GoldenTest, ABackdropLooksAsDrawnDirectlyAndShowsWhereverTheFrameStopsHid
     frameNode->setCachedAsPicture(true);
     board->addChild(frameNode, 10000);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     board->keepChildrenBelowAsBackdrop(1000, frameNode.get());
-    frame();
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laying the backdrop gives what drawing the ground and the cells gives";
+    drawFrameAndRead();
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the backdrop gives what drawing the ground and the cells gives";
     const uint8_t* cell = direct.at(264, 100);
     expectPixel(kept, 200, 100, 255, 255, 0);  // the piece over the backdrop
     expectPixel(kept, 600, 1000, 0, 200, 0);   // the frame
 
     cells[1]->setColor({0, 0, 0});
-    expectPixel(frame(), 264, 100, 35, 35, 35);
+    expectPixel(drawFrameAndRead(), 264, 100, 35, 35, 35);
     cells[1]->setColor({255, 255, 255});
-    frame();
+    drawFrameAndRead();
 
     // Hidden, the frame hides nothing: the backdrop is laid whole that very frame.
     frameNode->setVisible(false);
-    expectPixel(frame(), 600, 1000, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
     frameNode->setVisible(true);
-    expectPixel(frame(), 600, 1000, 0, 200, 0);
+    expectPixel(drawFrameAndRead(), 600, 1000, 0, 200, 0);
     // Moved, it hides other tiles than the ones it hid: the backdrop must not trust the old ones.
     frameNode->setPosition(100, 0);
-    Image moved = frame();
+    Image moved = drawFrameAndRead();
     expectPixel(moved, 50, 1000, 90, 90, 90);
     expectPixel(moved, 150, 1000, 0, 200, 0);
     expectPixel(moved, 330, 100, cell[0], cell[1], cell[2], 2);  // a cell seen through the moved hole
-    expectPixel(frame(), 50, 1000, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 50, 1000, 90, 90, 90);
     // Taken off the board, it covers nothing any more.
     frameNode->removeFromParent();
-    expectPixel(frame(), 600, 1000, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
 }
 
 }  // namespace
