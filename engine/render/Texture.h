@@ -51,6 +51,7 @@ public:
     // again when a new GL context needs it (the old one was lost), so its copy goes once it is uploaded
     // or copied onto a shared page
     void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    bool hasSourceFile() const { return !sourceFile_.empty(); }
     bool canDropPixels() const { return atlasPage_ || (!sourceFile_.empty() && !renderTarget_); }
     void dropPixels();
     // Decodes the picture again from its file when its pixels were dropped (a page: every picture on it);
