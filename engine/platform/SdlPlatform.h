@@ -25,6 +25,8 @@ public:
         bool vsync = true;
         // Where the frame survives a present, draw only the part that changed (see Renderer::setFrameKept).
         bool partialRedraw = true;
+        // A window sets LP_NUM_THREADS for llvmpipe from its size when the environment does not.
+        bool chooseRasteriserThreads = true;
         std::string title = "Vimo";
     };
 
