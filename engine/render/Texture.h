@@ -41,6 +41,10 @@ public:
     bool isSmooth() const { return smooth_; }
     void setSmooth(bool s);
     const std::string& path() const { return path_; }
+    // Changes whenever what the texture shows may have changed (drawn into, a picture joined its page, its
+    // filtering changed); never the same for two textures, so a frame can tell it drew the same pixels.
+    uint64_t contentVersion() const { return version_; }
+    void markContentChanged();
     void setPath(const std::string& p) { path_ = p; }
 
     // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
@@ -99,7 +103,8 @@ public:
     static void setGpuDeleter(GpuDeleter d);
 
 private:
-    Texture() = default;
+    Texture();
+    uint64_t version_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;
