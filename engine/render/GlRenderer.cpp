@@ -406,7 +406,15 @@ void GlRenderer::applyTarget() {
 void GlRenderer::clearTarget(float r, float g, float b, float a) {
     // Render textures hold premultiplied colour.
     float k = currentTarget().texture ? a : 1.0f;
-    glDisable(GL_SCISSOR_TEST);
+    // A clear reaches the whole target, or only the part of the frame being drawn again.
+    Rect part = frameDamagePixels();
+    if (part.size.width < 0) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(part.minX()), GLint(part.minY()), GLsizei(part.size.width),
+                  GLsizei(part.size.height));
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(r * k, g * k, b * k, a);
@@ -418,6 +426,7 @@ void GlRenderer::clearTarget(float r, float g, float b, float a) {
 
 std::vector<uint8_t> GlRenderer::readPixels(int& width, int& height) {
     flush();
+    if (drawsToFrame()) finishRecordedDrawing();
     const Target& t = currentTarget();
     width = int(t.pixels.width);
     height = int(t.pixels.height);
@@ -444,6 +453,9 @@ bool GlRenderer::screenshot(const std::string& path) {
     }
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = readPixels(w, h);
+    // The scene may just have been drawn again outside the frame loop: the next frame starts whole
+    // rather than trusting that drawing.
+    forgetLastFrame();
     if (w <= 0 || h <= 0) return false;
     // The frame is opaque; what alpha GL left there says nothing about the picture.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;

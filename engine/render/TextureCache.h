@@ -19,6 +19,11 @@ public:
     RefPtr<Texture> find(const std::string& key) const;
     void remove(const std::string& key);
     void removeAll();
+    // Lets go of the pictures that nothing but the cache holds any more (the screen that showed them
+    // left), with their GL textures; asked for again, they are decoded again from their files, as the
+    // first time. Pictures on a shared page stay (they would take a new place on it), and so do pictures
+    // made in code, which have no file. Answers how many went.
+    size_t removeUnused();
     size_t size() const { return textures_.size(); }
     // A 1x1 white picture that untextured quads (colour layers) draw with, so they batch with sprites.
     Texture* white();

@@ -510,5 +510,68 @@ TEST_F(GoldenTest, LowerChildrenKeptAsAPictureLookAsDrawnDirectlyAndFollowTheirC
     expectPixel(drawFrameAndRead(), 400, 400, 35, 35, 35);
 }
 
+// A level's backdrop: its ground (opaque over the whole frame) with the cells over it, kept as one opaque
+// picture under the pieces, laid only where the board's frame above does not hide it. It looks as drawn
+// directly, follows the cells, and shows at once wherever the frame stops hiding it: behind the board
+// lies red, which must never show.
+TEST_F(GoldenTest, ABackdropLooksAsDrawnDirectlyAndShowsWhereverTheFrameStopsHidingIt) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({255, 0, 0, 255}, 720, 1280).get());
+    RefPtr<Node> board = Node::create();
+    scene->addChild(board);
+    board->addChild(ColorLayer::create({90, 90, 90, 255}, 720, 1280).get(), -1);
+    RefPtr<Texture> cellPicture = solid(64, 64, {200, 200, 255, 160});
+    std::vector<RefPtr<Sprite>> cells;
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(Sprite::createWithTexture(cellPicture));
+        cells.back()->setPosition(float(200 + 64 * i), 100);
+        board->addChild(cells.back(), 0);
+    }
+    RefPtr<Sprite> piece = Sprite::createWithTexture(solid(16, 16, {255, 255, 0, 255}));
+    piece->setPosition(200, 100);
+    board->addChild(piece, 1000);
+    // The frame: green everywhere but over the cells.
+    RefPtr<Sprite> cellsArea = Sprite::createWithTexture(solid(200, 70, {255, 255, 255, 255}));
+    cellsArea->setPosition(264, 100);
+    RefPtr<ClippingNode> frameNode = ClippingNode::create(cellsArea);
+    frameNode->setInverted(true);
+    frameNode->addChild(ColorLayer::create({0, 200, 0, 255}, 720, 1280).get());
+    frameNode->setCachedAsPicture(true);
+    board->addChild(frameNode, 10000);
+    d.runWithScene(scene);
+    Image direct = drawFrameAndRead();
+    board->keepChildrenBelowAsBackdrop(1000, frameNode.get());
+    drawFrameAndRead();
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the backdrop gives what drawing the ground and the cells gives";
+    const uint8_t* cell = direct.at(264, 100);
+    expectPixel(kept, 200, 100, 255, 255, 0);  // the piece over the backdrop
+    expectPixel(kept, 600, 1000, 0, 200, 0);   // the frame
+
+    cells[1]->setColor({0, 0, 0});
+    expectPixel(drawFrameAndRead(), 264, 100, 35, 35, 35);
+    cells[1]->setColor({255, 255, 255});
+    drawFrameAndRead();
+
+    // Hidden, the frame hides nothing: the backdrop is laid whole that very frame.
+    frameNode->setVisible(false);
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
+    frameNode->setVisible(true);
+    expectPixel(drawFrameAndRead(), 600, 1000, 0, 200, 0);
+    // Moved, it hides other tiles than the ones it hid: the backdrop must not trust the old ones.
+    frameNode->setPosition(100, 0);
+    Image moved = drawFrameAndRead();
+    expectPixel(moved, 50, 1000, 90, 90, 90);
+    expectPixel(moved, 150, 1000, 0, 200, 0);
+    expectPixel(moved, 330, 100, cell[0], cell[1], cell[2], 2);  // a cell seen through the moved hole
+    expectPixel(drawFrameAndRead(), 50, 1000, 90, 90, 90);
+    // Taken off the board, it covers nothing any more.
+    frameNode->removeFromParent();
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
+}
+
 }  // namespace
 }  // namespace goldentest
