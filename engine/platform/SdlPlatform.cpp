@@ -6,7 +6,9 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -35,6 +37,20 @@ void pinGlDriver() {
         nullptr);
 }
 
+// An SDL event of the game's own that wakes a frame loop sleeping in SDL_WaitEvent when a host call was
+// queued from another thread. At most one is queued at a time.
+struct WakeUp {
+    Uint32 type = Uint32(-1);
+    std::atomic<bool> queued{false};
+
+    void send() {
+        if (type == Uint32(-1) || queued.exchange(true)) return;
+        SDL_Event e{};
+        e.type = type;
+        if (SDL_PushEvent(&e) != 1) queued = false;
+    }
+};
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -44,9 +60,12 @@ struct SdlPlatform::Impl {
     bool offscreen = false;
     bool vsync = false;
     bool mouseDown = false;
+    // Shared with the Director's hook, which a host thread may still be calling while this closes.
+    std::shared_ptr<WakeUp> wakeUp;
 
     ~Impl() {
         Director& d = Director::instance();
+        if (wakeUp) d.setWorkArrivalHook({});
         if (renderer && d.getRenderer() == renderer.get()) d.setRenderer(nullptr);
         renderer.reset();
         if (context) SDL_GL_DeleteContext(context);
@@ -88,6 +107,9 @@ bool SdlPlatform::init(const Options& options) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;
     }
+    impl_->wakeUp = std::make_shared<WakeUp>();
+    impl_->wakeUp->type = SDL_RegisterEvents(1);
+    Director::instance().setWorkArrivalHook([wake = impl_->wakeUp] { wake->send(); });
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -181,6 +203,7 @@ bool SdlPlatform::pumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) d.startAnimation();
                 break;
             default:
+                if (impl_->wakeUp && e.type == impl_->wakeUp->type) impl_->wakeUp->queued = false;
                 break;
         }
     }
@@ -188,16 +211,26 @@ bool SdlPlatform::pumpEvents() {
 }
 
 void SdlPlatform::waitForEvent(double seconds) {
+    // Beyond a day (infinity included: nothing is scheduled) only an event ends the wait.
+    if (!(seconds < 86400.0)) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
     int ms = int(seconds * 1000.0);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
-void SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed, double longest) {
-    constexpr double kLongestSleep = 0.2;
+double SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed, double longest) {
     Director& d = Director::instance();
     double idle = std::min(d.idleSeconds(), longest) / std::max(speed, 1e-6);
-    if (!(idle > d.getFrameInterval())) return;
-    waitForEvent(std::min(idle, kLongestSleep) - sinceFrameStart);
+    if (!(idle > d.getFrameInterval())) return 0;
+    waitForEvent(idle - sinceFrameStart);
+    return idle;
+}
+
+double SdlPlatform::longestFrameTime(double slept) const {
+    constexpr double kStallLimit = 0.25;
+    return std::max(kStallLimit, slept + Director::instance().getFrameInterval());
 }
 
 void SdlPlatform::present() {
@@ -210,11 +243,11 @@ void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
     Director& d = Director::instance();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    double slept = 0;
     while (pumpEvents() && (!keepRunning || keepRunning())) {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / double(frequency);
-        // A stall (a breakpoint, a dragged window) must not fast-forward the game.
-        dt = std::min(dt, 0.25);
+        dt = std::min(dt, longestFrameTime(slept));
         double interval = d.getFrameInterval();
         if (dt + 0.0005 < interval) {
             SDL_Delay(Uint32((interval - dt) * 1000.0));
@@ -226,7 +259,7 @@ void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
             continue;
         }
         if (d.drawFrame(float(dt))) present();
-        sleepWhileIdle(double(SDL_GetPerformanceCounter() - last) / double(frequency));
+        slept = sleepWhileIdle(double(SDL_GetPerformanceCounter() - last) / double(frequency));
     }
 }
 
