@@ -3,6 +3,7 @@
 // the first playable frame of `vimo --level 1`; and the heap allocations of frames at rest (a counting
 // allocator stands in for operator new in this binary).
 
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
 #include "board/vimo_Map.h"
+#include "board/vimo_MyArmaturePool.h"
 #include "board/vimo_Object.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -113,9 +115,16 @@ struct Stage {
     vimo_StarScene* game = nullptr;
 };
 
+// Leaves the running level as the game leaves one: its pooled pieces go with it, so the next level's
+// pictures share one page as they do in play (pooled pieces would keep the previous level's page).
+void leaveLevel() {
+    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    engine::Director::reset();
+}
+
 // The level scene running on an offscreen surface, past its objective panel, board still.
 bool openBusyLevel(Stage& stage) {
-    engine::Director::reset();
+    leaveLevel();
     engine::Files::instance().setAssetRoot(benchAssets().string());
     engine::Settings::instance().openInMemory();
     if (!stage.platform) stage.platform = engine::SdlPlatform::createOffscreen(720, 1280);
@@ -155,7 +164,10 @@ void swapBalls() {
 
 // Each iteration is one whole frame (queued input, updates, actions and drawing) of the second after
 // the two colour balls were swapped; the board is rebuilt, outside the timing, when the wave is over.
+// Finished (argument 1): each frame also waits for GL to rasterise it, as a window's present makes it;
+// unfinished, Mesa may still be filling one frame when the next begins, or drop one the next clears.
 void BM_BusiestFrame(benchmark::State& state) {
+    const bool finished = state.range(0) != 0;
     Stage stage;
     if (!openBusyLevel(stage)) {
         state.SkipWithError("no offscreen GL or the level did not come to play");
@@ -170,6 +182,7 @@ void BM_BusiestFrame(benchmark::State& state) {
         const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         engine::Director::instance().drawFrame(kFrame);
+        if (finished) glFinish();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         cpuMs += threadCpuMs() - cpu0;
@@ -193,9 +206,12 @@ void BM_BusiestFrame(benchmark::State& state) {
     state.counters["frame_ms_max"] = benchmark::Counter(maxMs);
     state.counters["score_after_one_second"] = benchmark::Counter(waveScore);
     state.counters["game_thread_cpu_ms"] = benchmark::Counter(cpuMs / std::max(1L, frames));
-    engine::Director::reset();
+    leaveLevel();
 }
 BENCHMARK(BM_BusiestFrame)
+    ->ArgName("finished")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -279,7 +295,7 @@ void BM_AllocationsAtRest(benchmark::State& state) {
         state.counters["hint_start_frame_allocations"] = benchmark::Counter(double(hintStartWorst));
         state.counters["hint_pulse_worst_frame"] = benchmark::Counter(double(pulseWorst));
     }
-    engine::Director::reset();
+    leaveLevel();
 }
 BENCHMARK(BM_AllocationsAtRest)
     ->ArgName("menu0_level1_hint2")

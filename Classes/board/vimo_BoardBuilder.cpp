@@ -68,6 +68,7 @@ void vimo_BoardBuilder::build() {
     placeOtherGifts();
     engine::RefPtr<engine::Sprite> background = createBackground();
     mask(background.get());
+    backdrop();
 }
 
 void vimo_BoardBuilder::createMatrices() {
@@ -295,13 +296,27 @@ void vimo_BoardBuilder::placeOtherGifts() {
     }
 }
 
-engine::RefPtr<engine::Sprite> vimo_BoardBuilder::createBackground() {
+// The level's background, filling the window.
+engine::RefPtr<engine::Sprite> vimo_BoardBuilder::levelBackground() {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     auto sprite = engine::Sprite::create(kBackgroundImage);
     sprite->setPosition(visible.width * 0.5f, visible.height * 0.5f);
     sprite->setScale(visible.width / 720.0f, visible.height / 1280.0f);
+    return sprite;
+}
+
+engine::RefPtr<engine::Sprite> vimo_BoardBuilder::createBackground() {
+    auto sprite = levelBackground();
     map.background = sprite.get();
     return sprite;
+}
+
+// The cells lie on the level's background, which the board holds under them rather than the scene: the
+// two make one opaque picture under the pieces, laid only where the frame does not hide it, drawn again
+// only when a cell changes, and nothing is drawn beneath it.
+void vimo_BoardBuilder::backdrop() {
+    map.addChild(levelBackground().get(), vimo_Map::kBackgroundZ);
+    map.keepChildrenBelowAsBackdrop(vimo_Map::kPieceZ, map.maskNode);
 }
 
 engine::RefPtr<engine::Node> vimo_BoardBuilder::drawCellsPicture(bool playableOnly, bool withBorders) {
@@ -356,7 +371,5 @@ void vimo_BoardBuilder::mask(engine::Node* background) {
     clip->setAlphaThreshold(0);
     // The frame around the board stays still while pieces move under it: drawn once, not every frame.
     clip->setCachedAsPicture(true);
-    // So do the cells under the pieces.
-    map.keepChildrenBelowAsPicture(vimo_Map::kPieceZ);
     map.maskNode->addChild(borders.get());
 }

@@ -14,8 +14,8 @@ class Sprite;
 // Builds a board from its level file, in the order the rules give: the cells, the cells the tutorial's
 // first step keeps gifts away from, the colour-ball gifts, the pieces, the overlays, the interaction
 // mode, new draws for random start pieces standing in a run, the gravity, the other gifts; then the
-// background and the mask that hides pieces outside the playable cells. What it builds belongs to the
-// board (its children and matrices); the builder keeps nothing.
+// mask that hides pieces outside the playable cells and the background under the cells. What it builds
+// belongs to the board (its children and matrices); the builder keeps nothing.
 class vimo_BoardBuilder {
 public:
     vimo_BoardBuilder(vimo_Map& map, int level);
@@ -37,8 +37,10 @@ private:
     void removeStartingRuns();
     void createGravity();
     void placeOtherGifts();
+    engine::RefPtr<engine::Sprite> levelBackground();
     engine::RefPtr<engine::Sprite> createBackground();
     void mask(engine::Node* background);
+    void backdrop();
     engine::RefPtr<engine::Node> drawCellsPicture(bool playableOnly, bool withBorders);
     engine::RefPtr<engine::Sprite> pictureSprite(engine::Node* picture);
     bool longestRunOfThree(vimo_Object* piece);

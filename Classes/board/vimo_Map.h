@@ -28,6 +28,8 @@ class vimo_BoardProps;
 class vimo_Map : public engine::Layer {
 public:
     // Z-orders and tags of the board's children.
+    // The level's background, under the cells.
+    static constexpr int kBackgroundZ = -1;
     static constexpr int kCellZ = 0;
     static constexpr int kPieceZ = 1000;
     static constexpr int kMaskZ = 10000;

@@ -38,19 +38,11 @@ bool vimo_StarScene::init() {
     level = UserData::sharedUserData()->currentLevel;
     Settings::instance().setBool("Can_whtch_video", false);
     Settings::instance().setBool("VIDEO_GET_COINS", false);
-    addBackground();
+    // The board brings the level's background (under its cells).
     addBoard();
     addHappyLayer();
     showTarget();
     return true;
-}
-
-void vimo_StarScene::addBackground() {
-    const Size vs = Director::instance().getVisibleSize();
-    auto background = Sprite::create("vimo_Assets/bg_level.jpg");
-    background->setPosition(vs.width * 0.5f, vs.height * 0.5f);
-    background->setScale(vs.width / 720, vs.height / 1280);
-    addChild(background);
 }
 
 void vimo_StarScene::addBoard() {

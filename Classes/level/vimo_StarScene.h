@@ -10,9 +10,9 @@ class vimo_HappyLayer;
 class vimo_Object;
 class vimo_LowGrid;
 
-// The game scene layer of one level: background, board and level layer. It routes touches to the
-// board, takes the back key, freezes and unfreezes the level and forwards what the board reports
-// (a move, a removed piece, a cleared cell, extra time) to the level layer.
+// The game scene layer of one level: board (on the level's background) and level layer. It routes touches to
+// the board, takes the back key, freezes and unfreezes the level and forwards what the board reports (a move,
+// a removed piece, a cleared cell, extra time) to the level layer.
 class vimo_StarScene : public engine::Layer {
 public:
     // Tags and z-orders by which the screens of a level find each other on this layer.
@@ -80,7 +80,6 @@ protected:
     bool init();
 
 private:
-    void addBackground();
     void addBoard();
     void addHappyLayer();
     bool hasChildTagged(int tag) const { return getChildByTag(tag) != nullptr; }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/base/HeapPolicy.h"
 #include "engine/base/Log.h"
 #include "engine/base/RequestRecording.h"
 #include "engine/platform/DefaultScriptHost.h"
@@ -218,6 +219,7 @@ int runHeadless(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
 }  // namespace
 
 int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
+    HeapPolicy::returnBigBlocks();
     CommandLineOptions o;
     std::string error;
     if (!CommandLine::parse(argc, argv, o, error)) return failWith(error);

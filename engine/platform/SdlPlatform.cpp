@@ -51,6 +51,30 @@ struct WakeUp {
     }
 };
 
+// Asks EGL to keep the window's back buffer as it was after each present, so that a frame may draw only
+// what changed since the last one. False where the context is not EGL's or the surface cannot keep it
+// (GLX, for one): every frame is then drawn whole.
+bool keepWindowBackBuffer() {
+    // Only when SDL loaded EGL itself: looking EGL's functions up through GLX hands out dummies.
+    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!egl) return false;
+    using CurrentDisplay = void* (*)();
+    using CurrentSurface = void* (*)(int);
+    using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
+    auto currentDisplay = reinterpret_cast<CurrentDisplay>(dlsym(egl, "eglGetCurrentDisplay"));
+    auto currentSurface = reinterpret_cast<CurrentSurface>(dlsym(egl, "eglGetCurrentSurface"));
+    auto surfaceAttrib = reinterpret_cast<SurfaceAttrib>(dlsym(egl, "eglSurfaceAttrib"));
+    bool kept = false;
+    if (currentDisplay && currentSurface && surfaceAttrib) {
+        constexpr int kDraw = 0x3059, kSwapBehavior = 0x3093, kBufferPreserved = 0x3094;
+        void* display = currentDisplay();
+        void* surface = currentSurface(kDraw);
+        kept = display && surface && surfaceAttrib(display, surface, kSwapBehavior, kBufferPreserved) == 1;
+    }
+    dlclose(egl);
+    return kept;
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -140,6 +164,11 @@ bool SdlPlatform::init(const Options& options) {
     impl_->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     impl_->renderer = GlRenderer::create();
     if (!impl_->renderer) return false;
+    // Offscreen nothing is ever presented: the frame stays as drawn.
+    bool kept = options.offscreen || keepWindowBackBuffer();
+    impl_->renderer->setFrameKept(kept && options.partialRedraw);
+    LOG_INFO("platform: %s",
+             kept && options.partialRedraw ? "frames draw only what changed" : "every frame is drawn whole");
     Director& d = Director::instance();
     d.setFrameSize(framePixels());
     d.setRenderer(impl_->renderer.get());

@@ -23,6 +23,8 @@ public:
         // No window: SDL's offscreen driver (Mesa's EGL), the size being the frame's pixels.
         bool offscreen = false;
         bool vsync = true;
+        // Where the frame survives a present, draw only the part that changed (see Renderer::setFrameKept).
+        bool partialRedraw = true;
         std::string title = "Vimo";
     };
 

@@ -134,7 +134,7 @@ struct GlRenderer::Impl {
     void deleteTexture(GLuint name) {
         if (auto it = framebuffers.find(name); it != framebuffers.end()) {
             glDeleteFramebuffers(1, &it->second.fbo);
-            glDeleteRenderbuffers(1, &it->second.stencil);
+            if (it->second.stencil) glDeleteRenderbuffers(1, &it->second.stencil);
             framebuffers.erase(it);
         }
         glDeleteTextures(1, &name);
@@ -204,20 +204,41 @@ struct GlRenderer::Impl {
         Framebuffer& fb = framebuffers[name];
         if (fb.fbo) return fb.fbo;
         glGenFramebuffers(1, &fb.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        checkComplete(t);
+        return fb.fbo;
+    }
+
+    // Most pictures drawn at run time never clip (the cells under the pieces, the board's pictures): a
+    // stencil buffer as big as the picture, 4 bytes a pixel with depth, is made only for one that does,
+    // the first time a clipping draws into it, while it is the target.
+    bool giveStencil(Texture* t) {
+        auto it = framebuffers.find(t->gpuName());
+        if (it == framebuffers.end() || it->second.stencil) return false;
+        Framebuffer& fb = it->second;
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
         glGenRenderbuffers(1, &fb.stencil);
         glBindRenderbuffer(GL_RENDERBUFFER, fb.stencil);
         // Many phone GPUs only take stencil packed with depth; plain 8-bit stencil is the core fallback.
         glRenderbufferStorage(GL_RENDERBUFFER, packedDepthStencil ? kDepth24Stencil8 : GL_STENCIL_INDEX8,
                               t->pixelsWide(), t->pixelsHigh());
-        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.stencil);
         if (packedDepthStencil)
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fb.stencil);
+        checkComplete(t);
+        // A new stencil buffer is undefined; the picture's clears so far would have emptied it.
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        return true;
+    }
+
+    static void checkComplete(Texture* t) {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             LOG_ONCE(LogLevel::Error, "renderer: a render texture of %dx%d cannot be drawn into",
                      t->pixelsWide(), t->pixelsHigh());
-        return fb.fbo;
     }
 };
 
@@ -251,7 +272,7 @@ GlRenderer::~GlRenderer() {
     gLiveGeneration = 0;
     for (auto& [name, fb] : impl_->framebuffers) {
         glDeleteFramebuffers(1, &fb.fbo);
-        glDeleteRenderbuffers(1, &fb.stencil);
+        if (fb.stencil) glDeleteRenderbuffers(1, &fb.stencil);
     }
     if (impl_->textured.id) glDeleteProgram(impl_->textured.id);
     if (impl_->alphaTest.id) glDeleteProgram(impl_->alphaTest.id);
@@ -312,6 +333,8 @@ void GlRenderer::applyStencil() {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         return;
     }
+    Texture* target = currentTarget().texture;
+    if (target && impl_->giveStencil(target)) applyScissor();
     if (int(layers.size()) > kMaxStencilLayers)
         LOG_ONCE(LogLevel::Warning,
                  "renderer: more than %d nested clipping nodes; the inner ones do not clip",
@@ -362,7 +385,15 @@ void GlRenderer::applyTarget() {
 void GlRenderer::clearTarget(float r, float g, float b, float a) {
     // Render textures hold premultiplied colour.
     float k = currentTarget().texture ? a : 1.0f;
-    glDisable(GL_SCISSOR_TEST);
+    // A clear reaches the whole target, or only the part of the frame being drawn again.
+    Rect part = frameDamagePixels();
+    if (part.size.width < 0) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(part.minX()), GLint(part.minY()), GLsizei(part.size.width),
+                  GLsizei(part.size.height));
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(r * k, g * k, b * k, a);
@@ -374,6 +405,7 @@ void GlRenderer::clearTarget(float r, float g, float b, float a) {
 
 std::vector<uint8_t> GlRenderer::readPixels(int& width, int& height) {
     flush();
+    if (drawsToFrame()) finishRecordedDrawing();
     const Target& t = currentTarget();
     width = int(t.pixels.width);
     height = int(t.pixels.height);
@@ -400,6 +432,9 @@ bool GlRenderer::screenshot(const std::string& path) {
     }
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = readPixels(w, h);
+    // The scene may just have been drawn again outside the frame loop: the next frame starts whole
+    // rather than trusting that drawing.
+    forgetLastFrame();
     if (w <= 0 || h <= 0) return false;
     // The frame is opaque; what alpha GL left there says nothing about the picture.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;

@@ -7,8 +7,9 @@
 namespace engine {
 
 // The renderer on OpenGL ES 2: our own two shaders (textured, and alpha-tested for stencil pictures),
-// one streamed vertex and index buffer, pictures uploaded on first use, a framebuffer with a stencil
-// buffer per render texture. Needs a current GLES2 context for its whole life (the platform makes one).
+// one streamed vertex and index buffer, pictures uploaded on first use, a framebuffer per render texture
+// (with a stencil buffer once a clipping draws into it). Needs a current GLES2 context for its whole life
+// (the platform makes one).
 class GlRenderer : public Renderer {
 public:
     // Null (logged) when the shaders cannot be built in the current context.

@@ -20,6 +20,9 @@ public:
     // Without reading the pixels back: everything outside `drawn` (in pixels, y from the bottom) is
     // empty, everything inside blends.
     void blendWithin(const Rect& drawn, int width, int height);
+    // For a picture opaque all over, laid under `cover` (sorted from a picture of the same size, or null):
+    // every tile is opaque, and those the cover hides with opaque tiles of its own are left out.
+    void opaqueOutside(const PictureTiles* cover, int width, int height);
     void clear();
     // Rectangles in the picture's pixels, y from the bottom row (GL's order, as render targets hold it).
     const std::vector<Rect>& opaque() const { return opaque_; }
@@ -29,7 +32,16 @@ public:
 private:
     enum class Kind : uint8_t { Empty, Opaque, Blended };
     static Kind kindOf(const std::vector<uint8_t>& rgba, int width, int height, int x0, int yTop0);
+    // Whether the tile at (x0, yTop0) is known, from the pixels, to be opaque all over.
+    bool hidesTile(int width, int height, int x0, int yTop0) const;
+    void addRun(Kind kind, int x0, int x1, int yTop0, int height);
+    // Joins the tiles of the row starting at yTop0 into runs of one kind.
+    template <class KindAt>
+    void addRow(int yTop0, int width, int height, KindAt kindAt);
     std::vector<Rect> opaque_, blended_;
+    // Each tile's kind, row by row from the top, when sorted from the pixels; empty otherwise.
+    std::vector<Kind> kinds_;
+    int width_ = 0, height_ = 0;
     bool sorted_ = false;
 };
 

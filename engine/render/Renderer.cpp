@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/render/DebugOverlay.h"
@@ -33,6 +34,25 @@ bool everyVertexTransparent(const Vertex* v, size_t n) {
         if (v[i].a != 0) return false;
     return true;
 }
+
+// Beyond this many rectangles, the passes over the frame's draws cost more than the pixels they spare.
+constexpr size_t kMostDamageRects = 4;
+// When the changed part covers most of the frame, one whole pass is cheaper than several.
+constexpr double kWholeFrameShare = 0.7;
+
+int pixelFloor(float v) {
+    if (!(v > -1e6f)) return -1000000;
+    return v < 1e6f ? int(std::floor(v)) : 1000000;
+}
+
+int pixelCeil(float v) {
+    if (!(v > -1e6f)) return -1000000;
+    return v < 1e6f ? int(std::ceil(v)) : 1000000;
+}
+
+bool touches(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 }  // namespace
 
 Renderer::Renderer() {
@@ -55,21 +75,228 @@ void Renderer::beginFrame(Size visibleSize, Size framePixels) {
     savedStencils_.clear();
     inFrame_ = true;
     presented_ = false;
+    recording_ = frameKept_;
+    deferring_ = frameKept_;
+    frameWhole_ = !lastValid_ || overlay_ || visibleSize != lastVisible_ || framePixels != lastPixels_;
+    record_.reset();
+    steps_.clear();
+    stepTextures_.clear();
+    stepVertices_.clear();
+    stepIndices_.clear();
+    batchFirstShape_ = 0;
     applyTarget();
-    applyScissor();
-    applyStencil();
-    clearTarget(0, 0, 0, 1);
+    setScissorState();
+    setStencilState();
+    clearState(0, 0, 0, 1);
 }
 
 void Renderer::endFrame() {
     flush();
     lastDrawCalls_ = drawCalls_;
+    drawnPixels_ = wholeFrame().area();
+    drawnRects_ = 1;
+    if (deferring_) {
+        damage_.clear();
+        PixelRect whole = wholeFrame();
+        bool drawWhole = frameWhole_;
+        if (!drawWhole) {
+            record_.addDamageSince(lastRecord_, damage_);
+            FrameRecord::joinDamage(damage_, whole, kMostDamageRects);
+            long area = 0;
+            for (const PixelRect& r : damage_) area += r.area();
+            drawWhole = double(area) > kWholeFrameShare * double(whole.area());
+        }
+        if (drawWhole) damage_.assign(1, whole);
+        playRecorded(damage_);
+        deferring_ = false;
+    }
+    if (recording_) {
+        std::swap(record_, lastRecord_);
+        lastValid_ = true;
+        lastVisible_ = visible_;
+        lastPixels_ = pixels_;
+        recording_ = false;
+    }
+    steps_.clear();
+    stepTextures_.clear();
     if (overlay_ && targets_.size() == 1) {
         Scene* scene = Director::instance().getRunningScene();
         overlay_->draw(*this, lastDrawCalls_, scene ? scene->countNodesInTree() : 0);
         flush();
+        // The overlay's pixels are in no record: the frame after it is drawn whole.
+        lastValid_ = false;
     }
     inFrame_ = false;
+}
+
+void Renderer::markPresented() {
+    presented_ = true;
+    if (!frameKept_) lastValid_ = false;
+}
+
+void Renderer::setFrameKept(bool kept) {
+    frameKept_ = kept;
+    lastValid_ = false;
+}
+
+PixelRect Renderer::wholeFrame() const {
+    return {0, 0, int(pixels_.width), int(pixels_.height)};
+}
+
+PixelRect Renderer::toPixels(float minX, float minY, float maxX, float maxY) const {
+    float sx = visible_.width > 0 ? pixels_.width / visible_.width : 1;
+    float sy = visible_.height > 0 ? pixels_.height / visible_.height : 1;
+    return {pixelFloor(minX * sx), pixelFloor(minY * sy), pixelCeil(maxX * sx), pixelCeil(maxY * sy)};
+}
+
+uint32_t Renderer::stencilCode() const {
+    auto code = uint32_t(std::min<size_t>(stencils_.size(), 31));
+    if (!stencils_.empty() && stencils_.back().writing) code |= 1u << 5;
+    for (size_t i = 0; i < std::min<size_t>(stencils_.size(), 24); ++i)
+        if (stencils_[i].inverted) code |= 1u << (8 + i);
+    return code;
+}
+
+FrameRecord::Look Renderer::lookNow(FrameRecord::Kind kind) const {
+    FrameRecord::Look look;
+    look.kind = kind;
+    look.stencil = stencilCode();
+    if (!scissors_.empty()) {
+        const Rect& r = scissors_.back();
+        look.scissor = toPixels(r.minX(), r.minY(), r.maxX(), r.maxY());
+    }
+    return look;
+}
+
+void Renderer::addStep(Step::Kind kind) {
+    Step& s = steps_.emplace_back();
+    s.kind = kind;
+    s.stencil = stencilCode();
+    s.hasScissor = !scissors_.empty();
+    if (s.hasScissor) s.scissor = scissors_.back();
+}
+
+void Renderer::setScissorState() {
+    if (recordsFrame())
+        addStep(Step::Kind::Scissor);
+    else
+        applyScissor();
+}
+
+void Renderer::setStencilState() {
+    // Beginning to write a clipping level clears its stencil bit wherever the scissor lets it.
+    if (recording_ && targets_.size() == 1 && !stencils_.empty() && stencils_.back().writing) {
+        FrameRecord::Look look = lookNow(FrameRecord::Kind::StencilClear);
+        record_.addMark(look, look.scissor.empty() ? wholeFrame() : look.scissor);
+    }
+    if (recordsFrame())
+        addStep(Step::Kind::Stencil);
+    else
+        applyStencil();
+}
+
+void Renderer::clearState(float r, float g, float b, float a) {
+    if (recording_ && targets_.size() == 1) {
+        FrameRecord::Look look = lookNow(FrameRecord::Kind::Clear);
+        float rgba[4] = {r, g, b, a};
+        std::copy_n(rgba, 4, look.clear);
+        record_.addMark(look, wholeFrame());
+    }
+    if (!recordsFrame()) {
+        clearTarget(r, g, b, a);
+        if (!inFrame_ && targets_.size() == 1) lastValid_ = false;
+        return;
+    }
+    addStep(Step::Kind::Clear);
+    steps_.back().rgba[0] = r;
+    steps_.back().rgba[1] = g;
+    steps_.back().rgba[2] = b;
+    steps_.back().rgba[3] = a;
+}
+
+void Renderer::restoreState(const Step& step) {
+    stencils_.resize(step.stencil & 31u);
+    for (size_t i = 0; i < stencils_.size(); ++i)
+        stencils_[i] = {i < 24 && (step.stencil & (1u << (8 + i))) != 0, false};
+    if (!stencils_.empty()) stencils_.back().writing = (step.stencil & (1u << 5)) != 0;
+    scissors_.clear();
+    if (step.hasScissor) scissors_.push_back(step.scissor);
+}
+
+void Renderer::playRecorded(const std::vector<PixelRect>& where) {
+    // The frame's own state, kept aside while the steps set theirs.
+    playStencils_.swap(stencils_);
+    playScissors_.swap(scissors_);
+    drawnPixels_ = 0;
+    drawnRects_ = int(where.size());
+    for (const PixelRect& r : where) {
+        drawing_ = r;
+        drawnPixels_ += r.area();
+        applyTarget();
+        for (const Step& step : steps_) playStep(step, r);
+    }
+    drawing_ = {0, 0, -1, -1};
+    playStencils_.swap(stencils_);
+    playScissors_.swap(scissors_);
+    // The stencil state the last step set is the frame's own; only the scissor loses its limit.
+    applyScissor();
+}
+
+void Renderer::playStep(const Step& step, const PixelRect& where) {
+    restoreState(step);
+    switch (step.kind) {
+        case Step::Kind::Scissor:
+            applyScissor();
+            return;
+        case Step::Kind::Stencil:
+            applyStencil();
+            return;
+        case Step::Kind::Clear:
+            clearTarget(step.rgba[0], step.rgba[1], step.rgba[2], step.rgba[3]);
+            return;
+        case Step::Kind::Draw:
+            break;
+    }
+    // Only the shapes that reach the part drawn again.
+    playIndices_.clear();
+    uint32_t at = step.firstIndex;
+    for (uint32_t s = step.firstShape; s < step.firstShape + step.shapeCount; ++s) {
+        uint32_t n = record_.indexCount(s);
+        if (touches(record_.bounds(s), where))
+            playIndices_.insert(playIndices_.end(), stepIndices_.begin() + at, stepIndices_.begin() + at + n);
+        at += n;
+    }
+    if (playIndices_.empty()) return;
+    vertices_.assign(stepVertices_.begin() + step.firstVertex,
+                     stepVertices_.begin() + step.firstVertex + step.vertexCount);
+    Batch batch = step.batch;
+    batch.firstIndex = 0;
+    batch.indexCount = playIndices_.size();
+    submit(batch, vertices_, playIndices_);
+    vertices_.clear();
+}
+
+void Renderer::drawRecordedNow() {
+    if (!recordsFrame()) return;
+    flush();
+    damage_.assign(1, wholeFrame());
+    playRecorded(damage_);
+    deferring_ = false;
+    frameWhole_ = true;
+    steps_.clear();
+    stepTextures_.clear();
+}
+
+bool Renderer::frameUses(const Texture* texture) const {
+    for (const RefPtr<Texture>& t : stepTextures_)
+        if (t.get() == texture) return true;
+    return false;
+}
+
+Rect Renderer::frameDamagePixels() const {
+    if (drawing_.empty() || targets_.size() != 1) return {0, 0, -1, -1};
+    return {float(drawing_.x0), float(drawing_.y0), float(drawing_.x1 - drawing_.x0),
+            float(drawing_.y1 - drawing_.y0)};
 }
 
 void Renderer::setDebugOverlay(bool on) {
@@ -78,6 +305,7 @@ void Renderer::setDebugOverlay(bool on) {
 #else
     if (on && !overlay_) overlay_ = std::make_unique<DebugOverlay>();
     if (!on) overlay_.reset();
+    lastValid_ = false;
 #endif
 }
 
@@ -132,6 +360,7 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         batch_.shader = shader;
         batch_.blend = blend;
         batch_.alphaThreshold = alphaThreshold_;
+        batchFirstShape_ = uint32_t(record_.size());
     }
     Target& into = targets_.back();
     for (size_t i = 0; i < nv; ++i) {
@@ -151,13 +380,54 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         for (size_t i = first; i < vertices_.size(); ++i) picture->mapToPage(vertices_[i].u, vertices_[i].v);
     for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
     batch_.indexCount = indices_.size();
+    if (recording_ && targets_.size() == 1) recordShape(&vertices_[first], nv, idx, ni);
+}
+
+void Renderer::recordShape(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni) {
+    FrameRecord::Look look = lookNow(FrameRecord::Kind::Draw);
+    look.texture = batch_.texture;
+    look.version = batch_.texture->contentVersion();
+    look.shader = uint8_t(batch_.shader);
+    look.blend = batch_.blend;
+    look.threshold = batch_.shader == Shader::AlphaTest ? batch_.alphaThreshold : 0;
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (size_t i = 1; i < nv; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    // A pixel's centre inside a triangle is drawn: one pixel more on each side covers any rounding.
+    PixelRect bounds = toPixels(minX, minY, maxX, maxY);
+    bounds = {bounds.x0 - 1, bounds.y0 - 1, bounds.x1 + 1, bounds.y1 + 1};
+    if (!look.scissor.empty())
+        bounds = {std::max(bounds.x0, look.scissor.x0), std::max(bounds.y0, look.scissor.y0),
+                  std::min(bounds.x1, look.scissor.x1), std::min(bounds.y1, look.scissor.y1)};
+    record_.addShape(look, v, nv, idx, ni, bounds);
 }
 
 void Renderer::flush() {
     if (batch_.indexCount == 0) return;
     batch_.firstIndex = 0;
     ++drawCalls_;
-    submit(batch_, vertices_, indices_);
+    if (recordsFrame()) {
+        addStep(Step::Kind::Draw);
+        Step& step = steps_.back();
+        step.batch = batch_;
+        step.firstVertex = uint32_t(stepVertices_.size());
+        step.vertexCount = uint32_t(vertices_.size());
+        step.firstIndex = uint32_t(stepIndices_.size());
+        step.indexCount = uint32_t(indices_.size());
+        step.firstShape = batchFirstShape_;
+        step.shapeCount = uint32_t(record_.size()) - batchFirstShape_;
+        stepVertices_.insert(stepVertices_.end(), vertices_.begin(), vertices_.end());
+        stepIndices_.insert(stepIndices_.end(), indices_.begin(), indices_.end());
+        stepTextures_.emplace_back(batch_.texture);
+    } else {
+        submit(batch_, vertices_, indices_);
+        // Drawn into the frame outside a frame: no record knows these pixels.
+        if (!inFrame_ && targets_.size() == 1) lastValid_ = false;
+    }
     vertices_.clear();
     indices_.clear();
     batch_.indexCount = 0;
@@ -171,7 +441,7 @@ void Renderer::beginStencilWrite(float alphaThreshold) {
     flush();
     stencils_.push_back({false, true});
     alphaThreshold_ = alphaThreshold;
-    applyStencil();
+    setStencilState();
 }
 
 void Renderer::beginStencilContent(bool inverted) {
@@ -179,35 +449,39 @@ void Renderer::beginStencilContent(bool inverted) {
     if (stencils_.empty()) return;
     stencils_.back().writing = false;
     stencils_.back().inverted = inverted;
-    applyStencil();
+    setStencilState();
 }
 
 void Renderer::endStencil() {
     flush();
     if (stencils_.empty()) return;
     stencils_.pop_back();
-    applyStencil();
+    setStencilState();
 }
 
 void Renderer::pushScissor(const Rect& world) {
     flush();
     scissors_.push_back(scissors_.empty() ? world : intersect(scissors_.back(), world));
-    applyScissor();
+    setScissorState();
 }
 
 void Renderer::popScissor() {
     flush();
     if (!scissors_.empty()) scissors_.pop_back();
-    applyScissor();
+    setScissorState();
 }
 
 Rect Renderer::scissorPixels() const {
-    if (scissors_.empty()) return {0, 0, -1, -1};
+    Rect damage = frameDamagePixels();
+    if (scissors_.empty()) return damage;
     const Target& t = currentTarget();
     float sx = t.world.width > 0 ? t.pixels.width / t.world.width : 1;
     float sy = t.world.height > 0 ? t.pixels.height / t.world.height : 1;
     const Rect& r = scissors_.back();
-    return {r.minX() * sx, r.minY() * sy, r.size.width * sx, r.size.height * sy};
+    Rect pixels{r.minX() * sx, r.minY() * sy, r.size.width * sx, r.size.height * sy};
+    // The part drawn again has whole pixels: rounding the intersection out gives the scissor's own pixels
+    // within it.
+    return damage.size.width < 0 ? pixels : intersect(pixels, damage);
 }
 
 Rect Renderer::drawnBounds() const {
@@ -223,6 +497,9 @@ bool Renderer::pushRenderTarget(Texture* target) {
 bool Renderer::pushRenderTarget(Texture* target, Size world) {
     if (!target || !target->isRenderTarget()) return false;
     flush();
+    // Drawn into again after the frame drew it: the frame's earlier draws must show it as it was.
+    if (recordsFrame() && frameUses(target)) drawRecordedNow();
+    target->markContentChanged();
     targets_.push_back({target, world, target->getContentSize()});
     savedScissors_.push_back(std::move(scissors_));
     savedStencils_.push_back(std::move(stencils_));
@@ -243,13 +520,13 @@ void Renderer::popRenderTarget() {
     savedScissors_.pop_back();
     savedStencils_.pop_back();
     applyTarget();
-    applyScissor();
-    applyStencil();
+    setScissorState();
+    setStencilState();
 }
 
 void Renderer::clear(float r, float g, float b, float a) {
     flush();
-    clearTarget(r, g, b, a);
+    clearState(r, g, b, a);
 }
 
 bool Renderer::screenshot(const std::string& path) {

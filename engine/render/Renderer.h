@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/Vertex.h"
 
 namespace engine {
@@ -35,7 +37,7 @@ public:
     virtual void beginFrame(Size visibleSize, Size framePixels);
     // Flushes what is batched (presenting is the platform's job).
     virtual void endFrame();
-    // Draw calls issued during the last completed frame (the debug overlay's own not counted).
+    // Draw calls the last completed frame takes when drawn whole (the debug overlay's own not counted).
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     // Frame time, draw calls and node count drawn over each frame.
     void setDebugOverlay(bool on);
@@ -79,9 +81,23 @@ public:
     // Clears the current target (or the frame) to a straight-alpha colour.
     void clear(float r, float g, float b, float a);
 
-    // The platform showed the frame: a window's back buffer no longer holds it.
-    void markPresented() { presented_ = true; }
+    // The platform showed the frame: unless the frame is kept, a window's back buffer no longer holds it.
+    void markPresented();
     bool wasPresented() const { return presented_; }
+
+    // ---- drawing only what changed
+    // The frame's pixels stay as drawn until the next frame (an offscreen surface, or a window whose back
+    // buffer is preserved across presents): each frame then records what it draws into the frame, and
+    // draws only inside the rectangles where that differs from the last drawn frame. Render targets are
+    // drawn at once, as before. The first frame, a new frame size, a frame after a read-back and frames
+    // with the debug overlay are drawn whole.
+    void setFrameKept(bool kept);
+    bool isFrameKept() const { return frameKept_; }
+    // The next frame is drawn whole.
+    void forgetLastFrame() { lastValid_ = false; }
+    // Pixels and rectangles the last frame drew (all of the frame when drawn whole).
+    long drawnPixelsLastFrame() const { return drawnPixels_; }
+    int drawnRectsLastFrame() const { return drawnRects_; }
 
     // Writes the frame as PNG; false when the renderer has no pixels (no GL) or the file cannot be written.
     virtual bool screenshot(const std::string& path);
@@ -120,11 +136,45 @@ protected:
     // Scissor of the current target in its pixels (x, y from the bottom), or width < 0 when off.
     Rect scissorPixels() const;
     float alphaThreshold() const { return alphaThreshold_; }
+    // While part of the frame is drawn again: that part, in the frame's pixels; width < 0 otherwise.
+    Rect frameDamagePixels() const;
+    // Before the frame's pixels are read in the middle of a frame: what it recorded is drawn now.
+    void finishRecordedDrawing() { drawRecordedNow(); }
 
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
 
 private:
+    // What the frame is drawn with, in the order the base class set it; played back at the frame's end.
+    struct Step {
+        enum class Kind : uint8_t { Scissor, Stencil, Clear, Draw };
+        Kind kind = Kind::Draw;
+        uint32_t stencil = 0;
+        bool hasScissor = false;
+        Rect scissor;
+        float rgba[4] = {0, 0, 0, 0};
+        Batch batch;
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        uint32_t firstShape = 0, shapeCount = 0;
+    };
+    bool recordsFrame() const { return deferring_ && targets_.size() == 1; }
+    void setScissorState();
+    void setStencilState();
+    void clearState(float r, float g, float b, float a);
+    void addStep(Step::Kind kind);
+    FrameRecord::Look lookNow(FrameRecord::Kind kind) const;
+    void recordShape(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni);
+    PixelRect toPixels(float minX, float minY, float maxX, float maxY) const;
+    PixelRect wholeFrame() const;
+    uint32_t stencilCode() const;
+    void restoreState(const Step& step);
+    void playRecorded(const std::vector<PixelRect>& where);
+    void playStep(const Step& step, const PixelRect& where);
+    // A frame that must not wait to the end (a read-back, a render target drawn again after the frame
+    // drew it): what it recorded is drawn whole now, the rest as it comes.
+    void drawRecordedNow();
+    bool frameUses(const Texture* texture) const;
+
     void append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
                 BlendFunc blend);
     std::vector<Vertex> vertices_;
@@ -140,6 +190,26 @@ private:
     bool presented_ = false;
     Size visible_, pixels_;
     std::unique_ptr<DebugOverlay> overlay_;
+
+    bool frameKept_ = false;
+    bool deferring_ = false;   // this frame's drawing into the frame is recorded, drawn at its end
+    bool recording_ = false;   // this frame's shapes are recorded to compare with the next
+    bool frameWhole_ = false;  // this frame cannot be compared with the last
+    bool lastValid_ = false;
+    Size lastVisible_, lastPixels_;
+    FrameRecord record_, lastRecord_;
+    uint32_t batchFirstShape_ = 0;
+    std::vector<Step> steps_;
+    std::vector<RefPtr<Texture>> stepTextures_;  // kept alive until the frame is drawn
+    std::vector<Vertex> stepVertices_;
+    std::vector<uint16_t> stepIndices_;
+    std::vector<PixelRect> damage_;
+    PixelRect drawing_{0, 0, -1, -1};  // the part drawn again now
+    std::vector<uint16_t> playIndices_;
+    std::vector<StencilLayer> playStencils_;
+    std::vector<Rect> playScissors_;
+    long drawnPixels_ = 0;
+    int drawnRects_ = 0;
 };
 
 }  // namespace engine

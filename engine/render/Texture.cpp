@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_set>
 
@@ -149,6 +150,7 @@ void Texture::putOnPage(const Texture& picture, int cellX, int cellY, int edge) 
     Placed record{cellX, cellY, edge, w, h, picture.sourceFile_, {}};
     if (record.sourceFile.empty()) record.rgba = picture.pixels();
     placed_.push_back(std::move(record));
+    markContentChanged();
     if (!pixels_.empty()) {
         writeCell(pixels_.data(), width_, cellX, cellY, picture.pixels().data(), w, h, edge);
         markPageRowsChanged(cellY, cellY + h + 2 * edge);
@@ -158,6 +160,17 @@ void Texture::putOnPage(const Texture& picture, int cellX, int cellY, int edge) 
     cell.rgba.resize(size_t(cell.width) * size_t(cell.height) * 4);
     writeCell(cell.rgba.data(), cell.width, 0, 0, picture.pixels().data(), w, h, edge);
     pendingCells_.push_back(std::move(cell));
+}
+
+namespace {
+// Pictures may be decoded away from the game thread.
+std::atomic<uint64_t> gNextContentVersion{1};
+}  // namespace
+
+Texture::Texture() : version_(gNextContentVersion.fetch_add(1, std::memory_order_relaxed)) {}
+
+void Texture::markContentChanged() {
+    version_ = gNextContentVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::~Texture() {
@@ -200,6 +213,7 @@ void Texture::setSmooth(bool s) {
     if (s == smooth_) return;
     smooth_ = s;
     paramsDirty_ = true;
+    markContentChanged();
 }
 
 int Texture::redrawRenderTargets() {

@@ -41,12 +41,17 @@ public:
     bool isSmooth() const { return smooth_; }
     void setSmooth(bool s);
     const std::string& path() const { return path_; }
+    // Changes whenever what the texture shows may have changed (drawn into, a picture joined its page, its
+    // filtering changed); never the same for two textures, so a frame can tell it drew the same pixels.
+    uint64_t contentVersion() const { return version_; }
+    void markContentChanged();
     void setPath(const std::string& p) { path_ = p; }
 
     // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
     // again when a new GL context needs it (the old one was lost), so its copy goes once it is uploaded
     // or copied onto a shared page
     void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    bool hasSourceFile() const { return !sourceFile_.empty(); }
     bool canDropPixels() const { return atlasPage_ || (!sourceFile_.empty() && !renderTarget_); }
     void dropPixels();
     // Decodes the picture again from its file when its pixels were dropped (a page: every picture on it);
@@ -98,7 +103,8 @@ public:
     static void setGpuDeleter(GpuDeleter d);
 
 private:
-    Texture() = default;
+    Texture();
+    uint64_t version_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;

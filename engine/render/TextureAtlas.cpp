@@ -5,13 +5,15 @@
 
 namespace engine {
 
-TextureAtlas::TextureAtlas(int pageSize, int maxPicture)
-    : pageSize_(std::max(1, pageSize)), maxPicture_(std::min(maxPicture, pageSize_ - 2 * kEdge)) {}
+TextureAtlas::TextureAtlas(int pageSize, int maxSide, int maxArea)
+    : pageSize_(std::max(1, pageSize)),
+      maxSide_(std::min(maxSide, pageSize_ - 2 * kEdge)),
+      maxArea_(maxArea) {}
 
 bool TextureAtlas::accepts(const Texture& picture) const {
     return !picture.isRenderTarget() && !picture.atlasPage() && !picture.isAtlasPage() &&
-           !picture.pixels().empty() && picture.pixelsWide() <= maxPicture_ &&
-           picture.pixelsHigh() <= maxPicture_;
+           !picture.pixels().empty() && picture.pixelsWide() <= maxSide_ &&
+           picture.pixelsHigh() <= maxSide_ && long(picture.pixelsWide()) * picture.pixelsHigh() <= maxArea_;
 }
 
 bool TextureAtlas::add(Texture& picture) {

@@ -68,6 +68,20 @@ void TextureCache::remove(const std::string& key) {
     missing_.erase(key);
 }
 
+size_t TextureCache::removeUnused() {
+    size_t removed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Texture& t = *it->second;
+        if (t.referenceCount() == 1 && !t.atlasPage() && t.hasSourceFile()) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 void TextureCache::removeAll() {
     textures_.clear();
     missing_.clear();

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/HeapPolicy.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/KeyDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TouchDispatcher.h"
@@ -177,6 +179,11 @@ void swapScenes(RefPtr<Scene>& running, RefPtr<Scene> next, TouchDispatcher& tou
     running = std::move(next);
     running->setContentSize(visible);
     running->onEnter();
+    old.reset();
+    // What only the screen that left showed goes now, and the heap's room with it: the next screen's
+    // pictures were loaded when it was made.
+    TextureCache::instance().removeUnused();
+    HeapPolicy::returnFreeRoom();
 }
 }  // namespace
 

@@ -53,6 +53,15 @@ bool ClippingNode::pictureIsStale(const Renderer& renderer, const Affine& parent
            stencil_->subtreeChanged();
 }
 
+const PictureTiles* ClippingNode::opaqueTilesWhenDrawn(const Renderer& renderer,
+                                                       const Affine& parentTransform,
+                                                       const DrawState& parentState) const {
+    // A picture about to be drawn again may cover other tiles than it did.
+    bool laidAsItIs = isVisible() && stencil_ && cached_ && renderer.drawsToFrame() &&
+                      !pictureIsStale(renderer, parentTransform, parentState);
+    return laidAsItIs ? &picture_.tiles() : nullptr;
+}
+
 void ClippingNode::drawPicture(Renderer& renderer, const Affine& parentTransform,
                                const DrawState& parentState) {
     if (pictureIsStale(renderer, parentTransform, parentState)) {

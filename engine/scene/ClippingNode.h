@@ -35,6 +35,9 @@ public:
     bool isCachedAsPicture() const { return cached_; }
 
     void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override;
+    // The opaque tiles of its kept picture, when that picture is laid as it is this frame.
+    const PictureTiles* opaqueTilesWhenDrawn(const Renderer& renderer, const Affine& parentTransform,
+                                             const DrawState& parentState) const override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;

@@ -27,7 +27,9 @@ bool FramePicture::redraw(Renderer& renderer, const Affine& transform, const Dra
     if (!renderer.pushRenderTarget(picture_.get(), world)) return false;
     renderer.clear(0, 0, 0, 0);
     content();
-    if (how_ == Tiles::ByBounds) {
+    if (how_ == Tiles::Opaque) {
+        tiles_.opaqueOutside(nullptr, int(pixels.width), int(pixels.height));
+    } else if (how_ == Tiles::ByBounds) {
         Rect drawn = renderer.drawnBounds();
         float sx = pixels.width / world.width, sy = pixels.height / world.height;
         tiles_.blendWithin(
@@ -51,8 +53,14 @@ bool FramePicture::redraw(Renderer& renderer, const Affine& transform, const Dra
     return true;
 }
 
-void FramePicture::draw(Renderer& renderer) const {
+void FramePicture::draw(Renderer& renderer, const PictureTiles* cover) const {
     if (!picture_) return;
+    if (how_ == Tiles::Opaque && cover) {
+        Size pixels = picture_->getContentSize();
+        laid_.opaqueOutside(cover, int(pixels.width), int(pixels.height));
+        drawTiles(renderer, laid_.opaque(), BlendFunc::opaque());
+        return;
+    }
     if (!tiles_.isSorted()) {
         // Render targets hold their bottom row first.
         Size world = renderer.visibleSize();

@@ -21,8 +21,9 @@ class FramePicture {
 public:
     // How the tiles are found: by reading the picture back once drawn (for a picture seldom drawn
     // again, whose opaque parts are worth knowing), or from where its shapes went (no read-back, which
-    // stalls GL: for content that changes now and then).
-    enum class Tiles : uint8_t { ByPixels, ByBounds };
+    // stalls GL: for content that changes now and then), or none to find: the owner knows the content
+    // covers the whole frame opaquely (a background with what lies on it), so the picture hides the frame.
+    enum class Tiles : uint8_t { ByPixels, ByBounds, Opaque };
     // `lost` runs when a new GL context lost what the picture held (the owner asks for a frame).
     FramePicture(Tiles tiles, std::function<void()> lost) : how_(tiles), lost_(std::move(lost)) {}
     FramePicture(const FramePicture&) = delete;
@@ -35,8 +36,11 @@ public:
     // (the owner then draws its content directly).
     bool redraw(Renderer& renderer, const Affine& transform, const DrawState& state,
                 const std::function<void()>& content);
-    // Lays the picture over the frame.
-    void draw(Renderer& renderer) const;
+    // Lays the picture over the frame; an opaque picture is not laid where `cover`, the tiles of a
+    // picture laid over it later in the frame, hides it anyway.
+    void draw(Renderer& renderer, const PictureTiles* cover = nullptr) const;
+    // How the picture was last sorted into tiles.
+    const PictureTiles& tiles() const { return tiles_; }
     // Forgets the picture (its memory too).
     void drop();
 
@@ -46,6 +50,7 @@ private:
     std::function<void()> lost_;
     RefPtr<Texture> picture_;
     PictureTiles tiles_;
+    mutable PictureTiles laid_;  // an opaque picture's tiles outside the cover, sorted as it is laid
     bool valid_ = false;
     Affine transform_;
     DrawState state_;

@@ -9,7 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
-#include "engine/scene/FramePicture.h"
+#include "engine/scene/LowerChildrenPicture.h"
 
 namespace engine {
 
@@ -28,16 +28,6 @@ ActionManager& actions() {
 RefPtr<Node> Node::create() {
     return RefPtr<Node>::adopt(new Node());
 }
-
-struct Node::LowerChildrenPicture {
-    LowerChildrenPicture(int z, std::function<void()> lost)
-        : belowZ(z), picture(FramePicture::Tiles::ByBounds, std::move(lost)) {}
-    int belowZ;
-    FramePicture picture;
-    std::vector<const Node*> drawn;  // the children the picture shows, in drawing order
-    bool current = false;            // the picture shows them as they are
-    bool changedLastFrame = false;
-};
 
 Node::Node() = default;
 
@@ -454,7 +444,8 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, const DrawSt
     DrawState state = combineState(parentState);
     sortChildrenIfNeeded();
     size_t i = 0;
-    if (lowerPicture_ && renderer.drawsToFrame()) i = visitLowerChildren(renderer, transform, state);
+    if (lowerPicture_ && renderer.drawsToFrame())
+        i = lowerPicture_->visit(children_, renderer, transform, state);
     // Drawing must not change the tree; index the list so a misbehaving draw cannot invalidate it.
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
         children_[i]->visit(renderer, transform, state);
@@ -465,7 +456,13 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, const DrawSt
 void Node::draw(Renderer&, const Affine&, const DrawState&) {}
 
 void Node::keepChildrenBelowAsPicture(int z) {
-    lowerPicture_.reset(new LowerChildrenPicture(z, [this] { markChanged(); }));
+    lowerPicture_ = std::make_unique<LowerChildrenPicture>(*this, z, nullptr, [this] { markChanged(); });
+    markChanged();
+}
+
+void Node::keepChildrenBelowAsBackdrop(int z, Node* cover) {
+    lowerPicture_ =
+        std::make_unique<LowerChildrenPicture>(*this, z, RefPtr<Node>(cover), [this] { markChanged(); });
     markChanged();
 }
 
@@ -475,45 +472,8 @@ void Node::stopKeepingChildrenAsPicture() {
     markChanged();
 }
 
-size_t Node::visitLowerChildren(Renderer& renderer, const Affine& transform, const DrawState& state) {
-    LowerChildrenPicture& p = *lowerPicture_;
-    size_t end = 0;
-    bool changed = false;
-    for (; end < children_.size() && children_[end]->zOrder_ < p.belowZ; ++end) {
-        const Node* child = children_[end].get();
-        changed = changed || child->subtreeChanged_ || end >= p.drawn.size() || p.drawn[end] != child;
-    }
-    changed = changed || end != p.drawn.size();
-    auto drawDirectly = [&] {
-        for (size_t k = 0; k < end; ++k) children_[k]->visit(renderer, transform, state);
-    };
-    auto remember = [&] {
-        p.drawn.clear();
-        for (size_t k = 0; k < end; ++k) {
-            p.drawn.push_back(children_[k].get());
-            children_[k]->forgetSubtreeChanges();
-        }
-    };
-    bool stillMoving = changed && p.changedLastFrame;
-    p.changedLastFrame = changed;
-    if (stillMoving) {
-        drawDirectly();
-        remember();
-        p.current = false;
-        return end;
-    }
-    if (changed || !p.current || p.picture.isStale(renderer, transform, state)) {
-        if (!p.picture.redraw(renderer, transform, state, drawDirectly)) {
-            drawDirectly();
-            remember();
-            p.current = false;
-            return end;
-        }
-        remember();
-        p.current = true;
-    }
-    p.picture.draw(renderer);
-    return end;
+const PictureTiles* Node::opaqueTilesWhenDrawn(const Renderer&, const Affine&, const DrawState&) const {
+    return nullptr;
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 namespace engine {
 
 class Action;
+class LowerChildrenPicture;
+class PictureTiles;
 class Renderer;
 
 // A node of the scene graph. Children are kept ordered by z-order, then by insertion among equals.
@@ -152,7 +154,17 @@ public:
     // move (a board's cells under its pieces). While they change frame after frame they are drawn
     // directly, and kept as a picture again once they stayed still for a frame.
     void keepChildrenBelowAsPicture(int z);
+    // The same for children the first of which covers the whole frame opaquely, the others drawn over it
+    // (a level's background under its cells): their picture hides all that is behind this node, which
+    // need not be drawn, and is laid without blending, and not where `cover`, one of this node's children
+    // drawn above them that keeps an opaque picture of its own, will hide it (the board's frame, which
+    // hides the pieces outside the cells).
+    void keepChildrenBelowAsBackdrop(int z, Node* cover);
     void stopKeepingChildrenAsPicture();
+    // The tiles of the frame that this node, drawn now under this transform and state, will cover with
+    // an opaque picture it keeps; null when it keeps none, or when it does not know before drawing.
+    virtual const PictureTiles* opaqueTilesWhenDrawn(const Renderer& renderer, const Affine& parentTransform,
+                                                     const DrawState& parentState) const;
 
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }
@@ -167,10 +179,7 @@ protected:
     void sortChildrenIfNeeded() const;
 
 private:
-    struct LowerChildrenPicture;
     void detachChild(Node* child, bool cleanup);
-    // Draws the children kept as a picture; answers how many children that was.
-    size_t visitLowerChildren(Renderer& renderer, const Affine& transform, const DrawState& state);
     // Sets the flag on this node and every ancestor up to the first one already set: a set flag
     // always has its ancestors' set too, so the walk stops early.
     void markSubtreeChanged() const;

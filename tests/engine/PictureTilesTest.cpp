@@ -88,6 +88,41 @@ TEST(PictureTiles, BoundsOfWhatWasDrawnBlendAndTheRestIsEmpty) {
     EXPECT_TRUE(tiles.blended().empty()) << "nothing drawn, nothing to lay";
 }
 
+// An opaque picture laid under a cover leaves out exactly the tiles the cover hides with opaque tiles of
+// its own: where the cover blends or is empty, what is beneath shows through and must be laid.
+TEST(PictureTiles, AnOpaquePictureIsLaidWhereTheCoverDoesNotHideIt) {
+    struct Case {
+        const char* name;
+        const PictureTiles* cover;
+        int width, height;
+        std::vector<std::array<float, 4>> laid;
+    };
+    PictureTiles frame;  // 48 x 20: opaque | blended | empty columns of tiles, two rows of tiles
+    frame.sort(Picture(48, 20, kEmpty).columns(0, 16, kOpaque).columns(16, 32, kHalf).rgba, 48, 20);
+    PictureTiles unread;
+    unread.blendWithin(Rect(0, 0, 48, 20), 48, 20);
+    const Case cases[] = {
+        {"HiddenColumnLeftOut", &frame, 48, 20, {{16, 4, 32, 16}, {16, 0, 32, 4}}},
+        {"NoCoverLaidWhole", nullptr, 48, 20, {{0, 4, 48, 16}, {0, 0, 48, 4}}},
+        // A cover sorted for another frame size says nothing about this one.
+        {"CoverOfAnotherSize", &frame, 64, 20, {{0, 4, 64, 16}, {0, 0, 64, 4}}},
+        // Known only from bounds, the cover blends everywhere: it hides nothing.
+        {"CoverNotReadBack", &unread, 48, 20, {{0, 4, 48, 16}, {0, 0, 48, 4}}},
+    };
+    for (const Case& c : cases) {
+        PictureTiles tiles;
+        tiles.opaqueOutside(c.cover, c.width, c.height);
+        EXPECT_TRUE(tiles.isSorted()) << c.name;
+        EXPECT_EQ(rects(tiles.opaque()), c.laid) << c.name;
+        EXPECT_TRUE(tiles.blended().empty()) << c.name;
+    }
+    PictureTiles allHidden;
+    allHidden.sort(Picture(40, 20, kOpaque).rgba, 40, 20);
+    PictureTiles tiles;
+    tiles.opaqueOutside(&allHidden, 40, 20);
+    EXPECT_TRUE(tiles.opaque().empty()) << "a cover opaque all over leaves nothing to lay";
+}
+
 TEST(PictureTiles, TooFewPixelsLeaveItUnsorted) {
     PictureTiles tiles;
     tiles.sort(std::vector<uint8_t>(10, 255), 4, 4);

@@ -69,6 +69,34 @@ TEST(RenderAtlas, PicturesGoOntoShelvesAndAFullPageOpensTheNext) {
     EXPECT_EQ(atlas.pageCount(), 2u);
 }
 
+// A level's pictures drawn over its board (effects, the top panel, the bitmap fonts of its counters) join
+// the page; a dialog's panel and a full-screen background keep their own textures.
+TEST(RenderAtlas, PicturesUpToAPanelsSizeJoinAPage) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"the level's top panel", 720, 240, true},
+        {"an effect", 300, 300, true},
+        {"a bitmap font", 444, 53, true},
+        {"a tall trail", 80, 720, true},
+        {"a sixteenth of the page", 512, 512, true},
+        {"a dialog's panel", 600, 600, false},
+        {"a full-screen background", 720, 1280, false},
+        {"a side over half the page", 1025, 8, false},
+    };
+    TextureAtlas atlas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Texture> t = gradient(c.w, c.h);
+        EXPECT_EQ(atlas.add(*t), c.joins);
+        EXPECT_EQ(t->atlasPage() != nullptr, c.joins);
+    }
+    EXPECT_EQ(atlas.pageCount(), 1u);
+}
+
 TEST(RenderAtlas, RenderTargetsPlacedPicturesAndPagesStayAlone) {
     TextureAtlas atlas(64, 32);
     RefPtr<Texture> target = Texture::createRenderTarget(8, 8);
@@ -133,7 +161,7 @@ TEST_F(AtlasCacheTest, EightyOneSpritesOfDifferentSmallPicturesDrawInOneCall) {
 }
 
 TEST_F(AtlasCacheTest, BigPicturesRenderTargetsAndNearestFilteringDrawFromTheirOwnTexture) {
-    RefPtr<Texture> big = cached("background", 300, 40);
+    RefPtr<Texture> big = cached("background", 720, 1280);
     RefPtr<Texture> small = cached("small", 8, 8);
     RefPtr<Texture> pixelated = cached("pixelated", 8, 8);
     pixelated->setSmooth(false);

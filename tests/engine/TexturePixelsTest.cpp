@@ -6,10 +6,14 @@
 #include "ArmatureUiStage.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
+using engine::Director;
 using engine::RefPtr;
+using engine::Scene;
+using engine::Sprite;
 using engine::Texture;
 using engine::TextureCache;
 
@@ -68,6 +72,37 @@ TEST_F(TexturePixelsTest, APageIsPutTogetherAgainFromItsPictures) {
     EXPECT_EQ(at(9, 9), 9);
     EXPECT_EQ(at(1, 9), 9);
     EXPECT_EQ(at(6, 1), 0) << "between the cells the page stays clear";
+}
+
+// When a screen leaves, the pictures only it showed go with their GL textures, and are decoded again when
+// asked for; what a node of the next screen holds, what sits on a shared page (it would take a second
+// place there) and what was made in code (it has no file) stay.
+TEST_F(TexturePixelsTest, PicturesOnlyTheLeavingScreenShowedGo) {
+    writePicture("pics/menu.png", 300, 200);
+    writePicture("pics/both.png", 300, 200);
+    writePicture("pics/icon.png", 8, 8);
+    TextureCache& cache = TextureCache::instance();
+    TextureCache::ScopedAtlas pages(true);
+    for (const char* path : {"pics/menu.png", "pics/both.png", "pics/icon.png"})
+        scene_->addChild(Sprite::create(path).get());
+    cache.addTexture("baked", Texture::createFromPixels(300, 200, std::vector<uint8_t>(300 * 200 * 4, 7)));
+    ASSERT_TRUE(cache.find("pics/icon.png")->atlasPage());
+    ASSERT_FALSE(cache.find("pics/menu.png")->atlasPage());
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(Sprite::create("pics/both.png").get());
+    Director::instance().replaceScene(next.get(), false);
+    scene_ = nullptr;
+    EXPECT_TRUE(cache.find("pics/menu.png")) << "the leaving screen still shows until the change";
+    Director::instance().drawFrame(kFrame);
+    ASSERT_EQ(Director::instance().getRunningScene(), next.get());
+    EXPECT_FALSE(cache.find("pics/menu.png"));
+    EXPECT_TRUE(cache.find("pics/both.png"));
+    EXPECT_TRUE(cache.find("pics/icon.png"));
+    EXPECT_TRUE(cache.find("baked"));
+    RefPtr<Texture> again = cache.addImage("pics/menu.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixelsWide(), 300);
+    EXPECT_EQ(again->pixels().size(), 300u * 200u * 4u) << "decoded again from its file";
 }
 
 }  // namespace

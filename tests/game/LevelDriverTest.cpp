@@ -17,17 +17,19 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-TEST_F(LevelTest, SceneIsBuiltBackgroundBoardThenLevelLayer) {
+TEST_F(LevelTest, SceneIsBuiltBoardOnItsBackgroundThenLevelLayer) {
     Settings::instance().setBool("Can_whtch_video", true);
     Settings::instance().setInt("GAME_RESURRECTION", 3);
     open(801);
     EXPECT_EQ(game_->getTag(), vimo_StarScene::kTag);
     EXPECT_EQ(game_->getLevel(), 801);
     const auto& children = game_->getChildren();
-    ASSERT_GE(children.size(), 3u);
-    EXPECT_NE(dynamic_cast<engine::Sprite*>(children[0].get()), nullptr) << "the background comes first";
-    EXPECT_EQ(children[1].get(), map_);
-    EXPECT_EQ(children[2].get(), layer_);
+    ASSERT_GE(children.size(), 2u);
+    EXPECT_EQ(children[0].get(), map_);
+    EXPECT_EQ(children[1].get(), layer_);
+    ASSERT_FALSE(map_->getChildren().empty());
+    EXPECT_NE(dynamic_cast<engine::Sprite*>(map_->getChildren()[0].get()), nullptr)
+        << "the background lies under everything on the board";
     EXPECT_EQ(layer_->getTag(), vimo_StarScene::kHappyLayerTag);
     EXPECT_NE(layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag), nullptr)
         << "the objective panel shows";

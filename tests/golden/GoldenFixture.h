@@ -7,6 +7,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -104,11 +105,35 @@ protected:
         engine::Renderer& r = renderer();
         r.beginFrame({float(kSize), float(kSize)}, {float(kSize), float(kSize)});
         root->visit(r, engine::Affine::identity(), engine::DrawState{});
-        Image img;
-        img.rgba = r.readPixels(img.width, img.height);
+        Image img = readOpaqueFrame();
         r.endFrame();
+        return img;
+    }
+
+    // Runs one frame of the running scene through the Director, drawn whether or not anything changed,
+    // and reads the frame back (opaque, as the window shows it).
+    Image drawFrameAndRead() {
+        engine::Director& d = engine::Director::instance();
+        d.requestDraw();
+        d.drawFrame(1.0f / 60);
+        return readOpaqueFrame();
+    }
+
+    // The current target's pixels, made opaque as the window shows them (render targets keep alpha).
+    Image readOpaqueFrame() {
+        Image img;
+        img.rgba = renderer().readPixels(img.width, img.height);
         for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
         return img;
+    }
+
+    // The largest difference of one channel between two pictures of the same size.
+    static int worstDifference(const Image& a, const Image& b) {
+        EXPECT_EQ(a.rgba.size(), b.rgba.size()) << "pictures of different sizes";
+        int worst = 0;
+        for (size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i)
+            worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+        return worst;
     }
 
     // Pixel colour at a point of the frame (y from the bottom), for checks that say what the picture means.

@@ -152,6 +152,30 @@ TEST_F(GoldenTest, ClippingWorksInsideARenderTexture) {
     EXPECT_EQ(renderer().stencilDepth(), 0);
 }
 
+// A render texture gets its stencil only when a clipping first draws into it: what was drawn before
+// stays, and the clipping still cuts as in a texture that clipped from the start.
+TEST_F(GoldenTest, AClippingArrivingLateInARenderTextureKeepsWhatWasDrawnBefore) {
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+    stencil->setPosition(64, 64);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(ColorLayer::create({0, 200, 0, 255}, 128, 128).get());
+    RefPtr<RenderTexture> rt = RenderTexture::create(128, 128);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(ColorLayer::create({0, 0, 200, 255}, 128, 128).get());
+    rt->end();
+    rt->begin();
+    rt->visitNode(clip);
+    rt->end();
+    rt->setPosition(128, 128);
+    RefPtr<Node> root = Node::create();
+    root->addChild(rt);
+    Image img = render(root);
+    expectPixel(img, 128, 128, 0, 200, 0);        // inside the opaque disc
+    expectPixel(img, 128, 128 + 35, 0, 0, 200);   // the faint ring is under the threshold: blue stays
+    expectPixel(img, 64 + 5, 64 + 5, 0, 0, 200);  // the texture's corner
+}
+
 TEST_F(GoldenTest, RadialProgressAt25And50And99Percent) {
     RefPtr<Node> root = Node::create();
     const float percents[3] = {25, 50, 99};
@@ -346,38 +370,27 @@ TEST_F(GoldenTest, AClippingKeptAsAPictureLooksAsDrawnDirectlyAndFollowsItsChang
     elsewhere->setPosition(4, 4);
     scene->addChild(elsewhere);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     clip->setCachedAsPicture(true);
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing it there gives";
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the picture over the frame gives what drawing it there gives";
     expectPixel(kept, 128, 128, 90, 90, 90);  // the hole
     expectPixel(kept, 20, 240, 25, 165, 25);  // green over grey
 
     elsewhere->setPosition(10, 10);
-    frame();
+    drawFrameAndRead();
     EXPECT_EQ(renderer().drawCallsLastFrame(), 3)
         << "the grey, the picture and the red square: no stencil pass";
 
     content->setColor({0, 0, 200});
-    expectPixel(frame(), 20, 240, 25, 25, 165);
+    expectPixel(drawFrameAndRead(), 20, 240, 25, 25, 165);
     stencil->setPosition(64, 64);
-    Image moved = frame();
+    Image moved = drawFrameAndRead();
     expectPixel(moved, 128, 128, 25, 25, 165);
     expectPixel(moved, 64, 64, 90, 90, 90);
     clip->setPosition(100, 0);
-    expectPixel(frame(), 164, 64, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 164, 64, 90, 90, 90);
 }
 
 // Laid over the frame, the picture covers without blending where it is opaque and leaves the frame alone
@@ -401,23 +414,12 @@ TEST_F(GoldenTest, AKeptPictureCoversWhereOpaqueAndLeavesTheFrameWhereEmpty) {
     clip->addChild(ColorLayer::create({0, 200, 0, 255}, kSize, kSize).get());
     scene->addChild(clip);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     clip->setCachedAsPicture(true);
-    frame();
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laid in tiles, the picture still gives what drawing it there gives";
+    drawFrameAndRead();
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laid in tiles, the picture still gives what drawing it there gives";
     EXPECT_EQ(renderer().drawCallsLastFrame(), 5)
         << "the grey, the two red squares, the picture's opaque tiles and its blended ones";
     expectPixel(kept, 20, 20, 0, 200, 0);     // covered by an opaque tile
@@ -445,49 +447,101 @@ TEST_F(GoldenTest, LowerChildrenKeptAsAPictureLookAsDrawnDirectlyAndFollowTheirC
     piece->setPosition(64, 64);
     board->addChild(piece, 1000);
     d.runWithScene(scene);
-    auto frame = [&] {
-        d.requestDraw();
-        d.drawFrame(1.0f / 60);
-        Image img;
-        img.rgba = renderer().readPixels(img.width, img.height);
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-        return img;
-    };
-    Image direct = frame();
+    Image direct = drawFrameAndRead();
     board->keepChildrenBelowAsPicture(1000);
-    Image kept = frame();
-    ASSERT_EQ(kept.rgba.size(), direct.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(kept.rgba[i] - direct.rgba[i]));
-    EXPECT_LE(worst, 2) << "laying the picture over the frame gives what drawing the cells there gives";
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the picture over the frame gives what drawing the cells there gives";
     const uint8_t* cell = direct.at(128, 64);
 
     piece->setPosition(128, 64);
-    Image moved = frame();
+    Image moved = drawFrameAndRead();
     EXPECT_EQ(renderer().drawCallsLastFrame(), 3) << "the grey, the cells' picture and the piece";
     expectPixel(moved, 128, 64, 255, 0, 0);
     expectPixel(moved, 64, 64, cell[0], cell[1], cell[2], 2);
 
     cells[0]->setColor({0, 0, 0});
-    expectPixel(frame(), 50, 50, 35, 35, 35);
+    expectPixel(drawFrameAndRead(), 50, 50, 35, 35, 35);
     // Changing frame after frame, then still again: drawn directly meanwhile, the picture after.
     for (int i = 0; i < 4; ++i) {
         cells[2]->setPosition(float(192 + 8 * i), 64);
-        frame();
+        drawFrameAndRead();
     }
-    Image settled = frame();
+    Image settled = drawFrameAndRead();
     expectPixel(settled, 192 + 24 + 30, 64, cell[0], cell[1], cell[2], 2);
     expectPixel(settled, 192 - 30, 64, 90, 90, 90);
     cells[1]->removeFromParent();
-    expectPixel(frame(), 128 + 20, 64, 90, 90, 90);
+    expectPixel(drawFrameAndRead(), 128 + 20, 64, 90, 90, 90);
     RefPtr<Sprite> fresh = Sprite::createWithTexture(cellPicture);
     fresh->setPosition(400, 400);
     board->addChild(fresh, 0);
-    expectPixel(frame(), 400, 400, cell[0], cell[1], cell[2], 2);
+    expectPixel(drawFrameAndRead(), 400, 400, cell[0], cell[1], cell[2], 2);
     board->reorderChild(fresh, 2000);
     fresh->setColor({0, 0, 0});
-    expectPixel(frame(), 400, 400, 35, 35, 35);
+    expectPixel(drawFrameAndRead(), 400, 400, 35, 35, 35);
+}
+
+// A level's backdrop: its ground (opaque over the whole frame) with the cells over it, kept as one opaque
+// picture under the pieces, laid only where the board's frame above does not hide it. It looks as drawn
+// directly, follows the cells, and shows at once wherever the frame stops hiding it: behind the board
+// lies red, which must never show.
+TEST_F(GoldenTest, ABackdropLooksAsDrawnDirectlyAndShowsWhereverTheFrameStopsHidingIt) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({255, 0, 0, 255}, 720, 1280).get());
+    RefPtr<Node> board = Node::create();
+    scene->addChild(board);
+    board->addChild(ColorLayer::create({90, 90, 90, 255}, 720, 1280).get(), -1);
+    RefPtr<Texture> cellPicture = solid(64, 64, {200, 200, 255, 160});
+    std::vector<RefPtr<Sprite>> cells;
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(Sprite::createWithTexture(cellPicture));
+        cells.back()->setPosition(float(200 + 64 * i), 100);
+        board->addChild(cells.back(), 0);
+    }
+    RefPtr<Sprite> piece = Sprite::createWithTexture(solid(16, 16, {255, 255, 0, 255}));
+    piece->setPosition(200, 100);
+    board->addChild(piece, 1000);
+    // The frame: green everywhere but over the cells.
+    RefPtr<Sprite> cellsArea = Sprite::createWithTexture(solid(200, 70, {255, 255, 255, 255}));
+    cellsArea->setPosition(264, 100);
+    RefPtr<ClippingNode> frameNode = ClippingNode::create(cellsArea);
+    frameNode->setInverted(true);
+    frameNode->addChild(ColorLayer::create({0, 200, 0, 255}, 720, 1280).get());
+    frameNode->setCachedAsPicture(true);
+    board->addChild(frameNode, 10000);
+    d.runWithScene(scene);
+    Image direct = drawFrameAndRead();
+    board->keepChildrenBelowAsBackdrop(1000, frameNode.get());
+    drawFrameAndRead();
+    Image kept = drawFrameAndRead();
+    EXPECT_LE(worstDifference(kept, direct), 2)
+        << "laying the backdrop gives what drawing the ground and the cells gives";
+    const uint8_t* cell = direct.at(264, 100);
+    expectPixel(kept, 200, 100, 255, 255, 0);  // the piece over the backdrop
+    expectPixel(kept, 600, 1000, 0, 200, 0);   // the frame
+
+    cells[1]->setColor({0, 0, 0});
+    expectPixel(drawFrameAndRead(), 264, 100, 35, 35, 35);
+    cells[1]->setColor({255, 255, 255});
+    drawFrameAndRead();
+
+    // Hidden, the frame hides nothing: the backdrop is laid whole that very frame.
+    frameNode->setVisible(false);
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
+    frameNode->setVisible(true);
+    expectPixel(drawFrameAndRead(), 600, 1000, 0, 200, 0);
+    // Moved, it hides other tiles than the ones it hid: the backdrop must not trust the old ones.
+    frameNode->setPosition(100, 0);
+    Image moved = drawFrameAndRead();
+    expectPixel(moved, 50, 1000, 90, 90, 90);
+    expectPixel(moved, 150, 1000, 0, 200, 0);
+    expectPixel(moved, 330, 100, cell[0], cell[1], cell[2], 2);  // a cell seen through the moved hole
+    expectPixel(drawFrameAndRead(), 50, 1000, 90, 90, 90);
+    // Taken off the board, it covers nothing any more.
+    frameNode->removeFromParent();
+    expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
 }
 
 }  // namespace

@@ -56,10 +56,8 @@ protected:
         r.beginFrame(engine::Director::instance().getVisibleSize(), pixels());
         engine::Director::instance().getRunningScene()->visit(r, engine::Affine::identity(),
                                                               engine::DrawState{});
-        Image img;
-        img.rgba = r.readPixels(img.width, img.height);
+        Image img = readOpaqueFrame();
         r.endFrame();
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
         return img;
     }
 };

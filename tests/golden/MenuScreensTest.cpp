@@ -49,10 +49,8 @@ protected:
         engine::Renderer& r = renderer();
         r.beginFrame({720, 1280}, {720, 1280});
         d.getRunningScene()->visit(r, engine::Affine::identity(), engine::DrawState{});
-        Image img;
-        img.rgba = r.readPixels(img.width, img.height);
+        Image img = readOpaqueFrame();
         r.endFrame();
-        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
         return img;
     }
 

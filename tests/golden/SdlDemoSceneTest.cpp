@@ -14,9 +14,7 @@ TEST_F(GoldenTest, PlaceholderSceneDrawsItsBoardTimerFountainAndStreak) {
     d.runWithScene(SdlDemoScene::create().get());
     for (int i = 0; i < 90; ++i) d.drawFrame(1.0f / 60);
     EXPECT_LE(renderer().drawCallsLastFrame(), 8) << "cells and pieces share their pictures";
-    Image img;
-    img.rgba = renderer().readPixels(img.width, img.height);
-    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    Image img = readOpaqueFrame();
     ASSERT_EQ(img.width, 720);
     expectPixel(img, 5, 5, 34, 38, 62);  // the background
     expectMatchesGolden(img, "placeholder_scene");

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Vertex.h"
+
+namespace engine {
+
+class Texture;
+
+// A rectangle of the frame's pixels, [x0, x1) x [y0, y1), y from the bottom as GL counts.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// What one frame drew into the window, shape by shape in drawing order, kept so that the next frame can
+// tell where its pixels may differ: a pixel that no differing shape of either frame touches went through
+// the same operations in both frames, so it already holds the right colour.
+class FrameRecord {
+public:
+    enum class Kind : uint8_t { Draw, Clear, StencilClear };
+    // Everything a shape's pixels depend on besides its vertices.
+    struct Look {
+        Kind kind = Kind::Draw;
+        uint8_t shader = 0;
+        const Texture* texture = nullptr;
+        uint64_t version = 0;
+        BlendFunc blend;
+        float threshold = 0;
+        uint32_t stencil = 0;
+        PixelRect scissor{0, 0, -1, -1};  // none when empty
+        float clear[4] = {0, 0, 0, 0};
+        bool operator==(const Look& o) const;
+    };
+
+    void reset();
+    // A shape and the pixels it may touch.
+    void addShape(const Look& look, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                  size_t indexCount, const PixelRect& bounds);
+    // A clear or a stencil clear: only its look and where it reaches.
+    void addMark(const Look& look, const PixelRect& bounds);
+    size_t size() const { return shapes_.size(); }
+    const PixelRect& bounds(size_t shape) const { return shapes_[shape].bounds; }
+    uint32_t indexCount(size_t shape) const { return shapes_[shape].indexCount; }
+
+    // Adds where this frame's pixels may differ from those `last` drew. Shapes common to the start and
+    // to the end of both frames are matched in place; between them, shapes are compared one to one when
+    // both frames have as many there, and all count as changed otherwise (one was added or removed).
+    void addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const;
+
+    // Joins overlapping and near rectangles, then the pairs that waste least, until at most `most` are
+    // left; clipped to the frame. Few rectangles: each costs one more pass over the frame's draws.
+    static void joinDamage(std::vector<PixelRect>& damage, const PixelRect& frame, size_t most);
+
+private:
+    struct Shape {
+        Look look;
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        PixelRect bounds;
+    };
+    bool same(const Shape& mine, const FrameRecord& last, const Shape& theirs) const;
+    std::vector<Shape> shapes_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+};
+
+}  // namespace engine

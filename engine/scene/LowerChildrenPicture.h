@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/DrawState.h"
+#include "engine/scene/FramePicture.h"
+
+namespace engine {
+
+class Node;
+class Renderer;
+
+// The children of a node whose z-order is below a given one, drawn from one picture of the frame
+// (Node::keepChildrenBelowAsPicture): drawn again only when one of them changed, another joined or left
+// them, or the place or state they are drawn at changed. While they change frame after frame they are
+// drawn directly, and kept as a picture again once they stayed still for a frame.
+//
+// As a backdrop (Node::keepChildrenBelowAsBackdrop) the first of them covers the frame opaquely: the
+// others are kept as a picture as above, laid over the first once, into a second, opaque picture, which
+// is what each frame lays (so every pixel is what laying the first picture over the ground gives).
+class LowerChildrenPicture {
+public:
+    // `cover`, when given, makes it a backdrop: a child of `owner` drawn above them whose own opaque
+    // picture hides parts of the frame, where the backdrop need not be laid.
+    LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover, std::function<void()> lost);
+    LowerChildrenPicture(const LowerChildrenPicture&) = delete;
+    LowerChildrenPicture& operator=(const LowerChildrenPicture&) = delete;
+
+    // Draws the first children of `children` (in drawing order) that lie below the z-order; answers how
+    // many children that was.
+    size_t visit(const std::vector<RefPtr<Node>>& children, Renderer& renderer, const Affine& transform,
+                 const DrawState& state);
+
+private:
+    size_t countLower(const std::vector<RefPtr<Node>>& children) const;
+    bool changedSinceDrawn(const std::vector<RefPtr<Node>>& children, size_t count) const;
+    void remember(const std::vector<RefPtr<Node>>& children, size_t count);
+    // Draws them into the picture(s); false when the renderer could not.
+    bool redraw(const std::vector<RefPtr<Node>>& children, size_t count, Renderer& renderer,
+                const Affine& transform, const DrawState& state);
+    void lay(Renderer& renderer, const Affine& transform, const DrawState& state) const;
+    // What the cover will lay opaquely this frame, or null when that is not known before it is drawn.
+    const PictureTiles* coverTiles(const Renderer& renderer, const Affine& transform,
+                                   const DrawState& state) const;
+    const Node& owner_;
+    int belowZ_;
+    RefPtr<Node> cover_;
+    FramePicture picture_;                  // the children (above the ground, for a backdrop)
+    std::unique_ptr<FramePicture> ground_;  // a backdrop's: the first child with the picture laid over it
+    std::vector<const Node*> drawn_;        // the children the picture shows, in drawing order
+    bool current_ = false;                  // the picture shows them as they are
+    bool changedLastFrame_ = false;
+};
+
+}  // namespace engine
