@@ -152,7 +152,8 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     away.attach();
     RealClock clock;
     d.setClock(&clock);
-    double last = clock.now();
+    // The first frame draws at once, not a frame interval after the window opened.
+    double last = clock.now() - d.getFrameInterval();
     double slept = 0;
     bool soundStarted = false;
     while (platform.pumpEvents()) {

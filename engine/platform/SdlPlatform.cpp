@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SdlEglWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/runtime/Director.h"
 
@@ -75,11 +76,18 @@ bool keepWindowBackBuffer() {
     return kept;
 }
 
+Uint32 windowFlags(const SdlPlatform::Options& options) {
+    if (options.offscreen) return SDL_WINDOW_HIDDEN;
+    return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // The window's context when it is our own (X11); SDL's context otherwise.
+    std::unique_ptr<SdlEglWindow> egl;
     std::unique_ptr<GlRenderer> renderer;
     bool offscreen = false;
     bool vsync = false;
@@ -92,6 +100,7 @@ struct SdlPlatform::Impl {
         if (wakeUp) d.setWorkArrivalHook({});
         if (renderer && d.getRenderer() == renderer.get()) d.setRenderer(nullptr);
         renderer.reset();
+        egl.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         // SDL's video (and the GL driver under it) stays loaded until the process ends: a later platform
@@ -134,34 +143,12 @@ bool SdlPlatform::init(const Options& options) {
     impl_->wakeUp = std::make_shared<WakeUp>();
     impl_->wakeUp->type = SDL_RegisterEvents(1);
     Director::instance().setWorkArrivalHook([wake = impl_->wakeUp] { wake->send(); });
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    if (options.offscreen)
-        flags |= SDL_WINDOW_HIDDEN;
-    else
-        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.width), std::max(1, options.height), flags);
-    if (!impl_->window) {
-        LOG_ERROR("platform: no window: %s", SDL_GetError());
+    if (!(!options.offscreen && options.ownContext && openWindowWithOwnContext(options)) &&
+        !openOpenGlWindow(options))
         return false;
-    }
-    impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (!impl_->context) {
-        LOG_ERROR("platform: no OpenGL ES 2 context: %s", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
     pinGlDriver();
-    impl_->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    bool vsync = !options.offscreen && options.vsync;
+    impl_->vsync = vsync && (impl_->egl ? impl_->egl->setSwapInterval(1) : SDL_GL_SetSwapInterval(1) == 0);
     impl_->renderer = GlRenderer::create();
     if (!impl_->renderer) return false;
     // Offscreen nothing is ever presented: the frame stays as drawn.
@@ -172,6 +159,49 @@ bool SdlPlatform::init(const Options& options) {
     Director& d = Director::instance();
     d.setFrameSize(framePixels());
     d.setRenderer(impl_->renderer.get());
+    return true;
+}
+
+bool SdlPlatform::openWindowWithOwnContext(const Options& options) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") return false;
+    impl_->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options.width), std::max(1, options.height), windowFlags(options));
+    if (!impl_->window) return false;
+    auto egl = std::make_unique<SdlEglWindow>();
+    if (egl->attach(impl_->window, SdlEglWindow::Format{})) {
+        impl_->egl = std::move(egl);
+        return true;
+    }
+    egl.reset();
+    SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    return false;
+}
+
+bool SdlPlatform::openOpenGlWindow(const Options& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, options.width), std::max(1, options.height),
+                                     SDL_WINDOW_OPENGL | windowFlags(options));
+    if (!impl_->window) {
+        LOG_ERROR("platform: no window: %s", SDL_GetError());
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        LOG_ERROR("platform: no OpenGL ES 2 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
     return true;
 }
 
@@ -264,7 +294,10 @@ double SdlPlatform::longestFrameTime(double slept) const {
 
 void SdlPlatform::present() {
     if (impl_->offscreen || !impl_->window) return;
-    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->egl)
+        impl_->egl->swapBuffers();
+    else
+        SDL_GL_SwapWindow(impl_->window);
     if (impl_->renderer) impl_->renderer->markPresented();
 }
 

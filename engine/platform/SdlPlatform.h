@@ -10,6 +10,7 @@
 namespace engine {
 
 class Renderer;
+class SdlEglWindow;
 
 // The desktop platform on SDL2: a window (or SDL's offscreen driver for headless rendering), a GLES2
 // context, the GL renderer attached to the Director, and input turned into the game's single touch and
@@ -25,6 +26,9 @@ public:
         bool vsync = true;
         // Where the frame survives a present, draw only the part that changed (see Renderer::setFrameKept).
         bool partialRedraw = true;
+        // On X11: a plain window that shows at once, with a GL context of our own made on it while the GL
+        // driver loads (see SdlEglWindow). False: an OpenGL window made by SDL, shown once the driver is in.
+        bool ownContext = true;
         std::string title = "Vimo";
     };
 
@@ -72,6 +76,8 @@ public:
     static bool parseWindowSize(const std::string& text, int& width, int& height);
 
 private:
+    bool openWindowWithOwnContext(const Options& options);
+    bool openOpenGlWindow(const Options& options);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool quit_ = false;
