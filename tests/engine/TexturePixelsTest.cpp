@@ -78,16 +78,19 @@ TEST_F(TexturePixelsTest, APageIsPutTogetherAgainFromItsPictures) {
 // asked for; what a node of the next screen holds, what sits on a shared page (it would take a second
 // place there) and what was made in code (it has no file) stay.
 TEST_F(TexturePixelsTest, PicturesOnlyTheLeavingScreenShowedGo) {
-    writePicture("pics/menu.png", 300, 200);
-    writePicture("pics/both.png", 300, 200);
+    // Too wide for a shared page: each draws on its own.
+    constexpr int kWide = engine::TextureAtlas::kMaxSide + 1;
+    writePicture("pics/menu.png", kWide, 4);
+    writePicture("pics/both.png", kWide, 4);
     writePicture("pics/icon.png", 8, 8);
     TextureCache& cache = TextureCache::instance();
     TextureCache::ScopedAtlas pages(true);
     for (const char* path : {"pics/menu.png", "pics/both.png", "pics/icon.png"})
         scene_->addChild(Sprite::create(path).get());
-    cache.addTexture("baked", Texture::createFromPixels(300, 200, std::vector<uint8_t>(300 * 200 * 4, 7)));
+    cache.addTexture("baked", Texture::createFromPixels(kWide, 4, std::vector<uint8_t>(kWide * 4 * 4, 7)));
     ASSERT_TRUE(cache.find("pics/icon.png")->atlasPage());
     ASSERT_FALSE(cache.find("pics/menu.png")->atlasPage());
+    ASSERT_FALSE(cache.find("baked")->atlasPage());
     RefPtr<Scene> next = Scene::create();
     next->addChild(Sprite::create("pics/both.png").get());
     Director::instance().replaceScene(next.get(), false);
@@ -101,8 +104,8 @@ TEST_F(TexturePixelsTest, PicturesOnlyTheLeavingScreenShowedGo) {
     EXPECT_TRUE(cache.find("baked"));
     RefPtr<Texture> again = cache.addImage("pics/menu.png");
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->pixelsWide(), 300);
-    EXPECT_EQ(again->pixels().size(), 300u * 200u * 4u) << "decoded again from its file";
+    EXPECT_EQ(again->pixelsWide(), kWide);
+    EXPECT_EQ(again->pixels().size(), size_t(kWide) * 4 * 4) << "decoded again from its file";
 }
 
 }  // namespace
