@@ -19,18 +19,9 @@ struct SdlEglWindow::Impl {
     // The first configuration drawing to the window's own visual: SDL made the window with the screen's
     // default one, and a configuration of another depth could not show on it.
     EGLConfig configFor(unsigned long visual, const Format& format) const {
-        const EGLint wanted[] = {EGL_SURFACE_TYPE,
-                                 EGL_WINDOW_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,
-                                 format.colourBits,
-                                 EGL_GREEN_SIZE,
-                                 format.colourBits,
-                                 EGL_BLUE_SIZE,
-                                 format.colourBits,
-                                 EGL_STENCIL_SIZE,
-                                 format.stencilBits,
+        const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT,    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE,     format.colourBits, EGL_GREEN_SIZE,      format.colourBits,
+                                 EGL_BLUE_SIZE,    format.colourBits, EGL_STENCIL_SIZE,    format.stencilBits,
                                  EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count <= 0) return nullptr;
@@ -85,7 +76,8 @@ bool SdlEglWindow::attach(SDL_Window* window, const Format& format) {
     const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     if (m.surface != EGL_NO_SURFACE) m.context = eglCreateContext(m.display, config, EGL_NO_CONTEXT, version);
     if (m.context == EGL_NO_CONTEXT || !eglMakeCurrent(m.display, m.surface, m.surface, m.context)) {
-        LOG_INFO("platform: no EGL context on the window (0x%x); OpenGL through SDL", unsigned(eglGetError()));
+        LOG_INFO("platform: no EGL context on the window (0x%x); OpenGL through SDL",
+                 unsigned(eglGetError()));
         return false;
     }
     return true;
