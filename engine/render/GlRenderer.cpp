@@ -42,6 +42,16 @@ void main() {
 }
 )";
 
+// A picture drawn as it is (every vertex white and opaque): a software rasteriser saves the multiply.
+const char* kPlainShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // Stencil pictures: only pixels whose alpha is above the threshold mark the stencil.
 const char* kAlphaTestShader = R"(
 precision mediump float;
@@ -113,6 +123,11 @@ Program link(const char* fragment) {
     return p;
 }
 
+void setFilterOfBound(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 // The alpha channel blends as coverage: (1, 1 - src alpha) for the normal blend, so a render texture
 // keeps the right opacity when pictures are drawn into it.
 GLenum alphaFactor(uint32_t colorFactor) {
@@ -122,7 +137,7 @@ GLenum alphaFactor(uint32_t colorFactor) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program textured, alphaTest;
+    Program textured, plain, alphaTest;
     GLuint vbo = 0, ibo = 0;
     uint64_t generation = 0;
     struct Framebuffer {
@@ -246,8 +261,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create() {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     Impl& m = *r->impl_;
     m.textured = link(kTexturedShader);
+    m.plain = link(kPlainShader);
     m.alphaTest = link(kAlphaTestShader);
-    if (!m.textured.id || !m.alphaTest.id) return nullptr;
+    if (!m.textured.id || !m.plain.id || !m.alphaTest.id) return nullptr;
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -275,6 +291,7 @@ GlRenderer::~GlRenderer() {
         if (fb.stencil) glDeleteRenderbuffers(1, &fb.stencil);
     }
     if (impl_->textured.id) glDeleteProgram(impl_->textured.id);
+    if (impl_->plain.id) glDeleteProgram(impl_->plain.id);
     if (impl_->alphaTest.id) glDeleteProgram(impl_->alphaTest.id);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ibo);
@@ -290,7 +307,7 @@ void GlRenderer::beginFrame(Size visibleSize, Size framePixels) {
 void GlRenderer::submit(const Batch& batch, const std::vector<Vertex>& vertices,
                         const std::vector<uint16_t>& indices) {
     Impl& m = *impl_;
-    const Program& p = batch.shader == Shader::AlphaTest ? m.alphaTest : m.textured;
+    const Program& p = batch.shader == Shader::AlphaTest ? m.alphaTest : batch.plain ? m.plain : m.textured;
     glUseProgram(p.id);
     Size world = currentTarget().world;
     glUniform2f(p.scale, 2.0f / std::max(world.width, 1.0f), 2.0f / std::max(world.height, 1.0f));
@@ -298,6 +315,9 @@ void GlRenderer::submit(const Batch& batch, const std::vector<Vertex>& vertices,
     if (p.threshold >= 0) glUniform1f(p.threshold, batch.alphaThreshold);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.textureName(batch.texture));
+    // Texels laid one to one on pixels look the same sampled nearest, which costs llvmpipe a third less.
+    const bool nearestForNow = batch.texelExact && batch.texture->isSmooth();
+    if (nearestForNow) setFilterOfBound(GL_NEAREST);
     if (batch.blend == BlendFunc::opaque())
         glDisable(GL_BLEND);
     else
@@ -320,6 +340,7 @@ void GlRenderer::submit(const Batch& batch, const std::vector<Vertex>& vertices,
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(batch.firstIndex * sizeof(uint16_t)));
+    if (nearestForNow) setFilterOfBound(GL_LINEAR);
 }
 
 // Each clipping level owns one stencil bit. Content draws where every enclosing level passes: the bit set

@@ -35,6 +35,32 @@ bool everyVertexTransparent(const Vertex* v, size_t n) {
     return true;
 }
 
+bool everyVertexWhiteAndOpaque(const Vertex* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if ((v[i].r & v[i].g & v[i].b & v[i].a) != 255) return false;
+    return true;
+}
+
+// Within a thousandth of a pixel: below the smallest step of smooth filtering's weights (a 256th).
+bool whole(float pixels) {
+    return std::abs(pixels - std::round(pixels)) < 1e-3f;
+}
+bool sameLength(float a, float b) {
+    return std::abs(std::abs(a) - std::abs(b)) < 1e-3f;
+}
+
+// A quad (bottom-left, bottom-right, top-left, top-right) whose texels land one to one on whole pixels,
+// mirrored or not: each pixel's centre then falls on a texel's centre.
+bool laysTexelsOnPixels(const Vertex q[4], float texW, float texH, float sx, float sy) {
+    bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
+    bool texUpright = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
+    if (!upright || !texUpright) return false;
+    float x0 = q[0].x * sx, x1 = q[1].x * sx, y0 = q[0].y * sy, y1 = q[2].y * sy;
+    float u0 = q[0].u * texW, u1 = q[1].u * texW, v0 = q[0].v * texH, v1 = q[2].v * texH;
+    return whole(x0) && whole(y0) && whole(u0) && whole(v0) && sameLength(x1 - x0, u1 - u0) &&
+           sameLength(y1 - y0, v1 - v0);
+}
+
 // Beyond this many rectangles, the passes over the frame's draws cost more than the pixels they spare.
 constexpr size_t kMostDamageRects = 4;
 // When the changed part covers most of the frame, one whole pass is cheaper than several.
@@ -311,7 +337,7 @@ void Renderer::setDebugOverlay(bool on) {
 
 void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {
     static constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    append(texture, quad, 4, kQuadIndices, 6, blend);
+    append(texture, quad, 4, kQuadIndices, 6, blend, true);
 }
 
 void Renderer::drawRect(Texture* texture, const Affine& t, const Rect& local, float u0, float v0, float u1,
@@ -337,11 +363,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         LOG_ONCE(LogLevel::Error, "renderer: a shape of %zu vertices is too big to draw", vertexCount);
         return;
     }
-    append(texture, vertices, vertexCount, indices, indexCount, blend);
+    append(texture, vertices, vertexCount, indices, indexCount, blend, false);
 }
 
 void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
-                      BlendFunc blend) {
+                      BlendFunc blend, bool rectangle) {
     bool writingStencil = !stencils_.empty() && stencils_.back().writing;
     // Shapes faded out to nothing (an armature's hidden bones, a finished fade) cost fill for no pixel.
     if (!writingStencil && weighsSourceByAlpha(blend) && everyVertexTransparent(v, nv)) return;
@@ -360,6 +386,8 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         batch_.shader = shader;
         batch_.blend = blend;
         batch_.alphaThreshold = alphaThreshold_;
+        batch_.plain = true;
+        batch_.texelExact = true;
         batchFirstShape_ = uint32_t(record_.size());
     }
     Target& into = targets_.back();
@@ -380,6 +408,13 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
         for (size_t i = first; i < vertices_.size(); ++i) picture->mapToPage(vertices_[i].u, vertices_[i].v);
     for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
     batch_.indexCount = indices_.size();
+    batch_.plain = batch_.plain && everyVertexWhiteAndOpaque(v, nv);
+    if (batch_.texelExact) {
+        float sx = into.world.width > 0 ? into.pixels.width / into.world.width : 1;
+        float sy = into.world.height > 0 ? into.pixels.height / into.world.height : 1;
+        batch_.texelExact = rectangle && laysTexelsOnPixels(&vertices_[first], float(texture->pixelsWide()),
+                                                            float(texture->pixelsHigh()), sx, sy);
+    }
     if (recording_ && targets_.size() == 1) recordShape(&vertices_[first], nv, idx, ni);
 }
 

@@ -49,6 +49,7 @@ public:
     Size framePixels() const { return pixels_; }
 
     // ---- drawing (vertices in world coordinates; a null texture means plain colour)
+    // A quad's corners: bottom-left, bottom-right, top-left, top-right.
     void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend);
     // A textured rectangle: local rect under the transform, uv rect (u0,v0)-(u1,v1) in 0..1.
     void drawRect(Texture* texture, const Affine& transform, const Rect& local, float u0, float v0, float u1,
@@ -112,6 +113,12 @@ protected:
         float alphaThreshold = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
+        // Every vertex white and opaque: the picture is drawn as it is, with no colour to multiply.
+        bool plain = true;
+        // Every shape a rectangle laying the texture's texels one to one on whole pixels: smooth filtering
+        // would give each pixel its own texel's colour, so the nearest texel draws the same picture (and a
+        // software rasteriser draws it faster).
+        bool texelExact = true;
     };
     struct StencilLayer {
         bool inverted = false;
@@ -175,8 +182,9 @@ private:
     void drawRecordedNow();
     bool frameUses(const Texture* texture) const;
 
-    void append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
-                BlendFunc blend);
+    // `rectangle`: the four vertices are a quad in drawRect's order.
+    void append(Texture* texture, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, BlendFunc blend,
+                bool rectangle);
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     Batch batch_;

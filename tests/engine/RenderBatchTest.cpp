@@ -197,6 +197,80 @@ TEST(RenderBatch, SpriteQuadFollowsAnchorSubRectAndFlip) {
     EXPECT_EQ(f[0].a, 128);
 }
 
+// A batch tells GL whether its pictures are drawn as they are (every vertex white and opaque) and
+// whether each lays its texels one to one on whole pixels (then sampled nearest, the same picture).
+TEST(RenderBatch, PlainAndTexelExactBatchesAreToldApart) {
+    struct Case {
+        const char* name;
+        Size frame;                              // pixels of a 720 x 1280 world
+        std::function<void(Sprite&)> set;        // on a sprite of an 8 x 8 picture centred at (100, 100)
+        std::function<void(Node& root)> second;  // another shape in the same batch
+        bool plain, texelExact;
+    };
+    RefPtr<Texture> t = blank(), odd = blank(7, 7);
+    const Case cases[] = {
+        {"as it is, on whole pixels", {720, 1280}, [](Sprite&) {}, {}, true, true},
+        {"half a pixel off", {720, 1280}, [](Sprite& s) { s.setPositionX(100.5f); }, {}, true, false},
+        {"an odd size centred on a whole pixel",
+         {720, 1280},
+         [&](Sprite& s) { s.setTexture(odd); },
+         {},
+         true,
+         false},
+        {"twice as big", {720, 1280}, [](Sprite& s) { s.setScale(2); }, {}, true, false},
+        {"half as big", {720, 1280}, [](Sprite& s) { s.setScale(0.5f); }, {}, true, false},
+        {"turned a quarter", {720, 1280}, [](Sprite& s) { s.setRotation(90); }, {}, true, false},
+        {"mirrored", {720, 1280}, [](Sprite& s) { s.setFlippedX(true); }, {}, true, true},
+        {"in a frame of other pixels than the world", {405, 720}, [](Sprite&) {}, {}, true, false},
+        {"half faded", {720, 1280}, [](Sprite& s) { s.setOpacity(128); }, {}, false, true},
+        {"tinted",
+         {720, 1280},
+         [](Sprite& s) {
+             s.setColor({255, 0, 0});
+         },
+         {},
+         false,
+         true},
+        {"beside a tinted one",
+         {720, 1280},
+         [](Sprite&) {},
+         [&](Node& root) {
+             RefPtr<Sprite> other = Sprite::createWithTexture(t);
+             other->setPosition(200, 100);
+             other->setColor({255, 255, 254});
+             root.addChild(other);
+         },
+         false,
+         true},
+        {"beside one half a pixel off",
+         {720, 1280},
+         [](Sprite&) {},
+         [&](Node& root) {
+             RefPtr<Sprite> other = Sprite::createWithTexture(t);
+             other->setPosition(200, 100.5f);
+             root.addChild(other);
+         },
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> root = Node::create();
+        RefPtr<Sprite> s = Sprite::createWithTexture(t);
+        s->setPosition(100, 100);
+        c.set(*s);
+        root->addChild(s);
+        if (c.second) c.second(*root);
+        RecordingRenderer r;
+        r.beginFrame({720, 1280}, c.frame);
+        root->visit(r, Affine::identity(), DrawState{});
+        r.endFrame();
+        ASSERT_EQ(r.sent.size(), 1u);
+        EXPECT_EQ(r.sent[0].plain, c.plain);
+        EXPECT_EQ(r.sent[0].texelExact, c.texelExact);
+    }
+}
+
 TEST(RenderBatch, RenderTexturePicturesDrawPremultiplied) {
     RefPtr<Texture> target = Texture::createRenderTarget(16, 16);
     RefPtr<Sprite> s = Sprite::createWithTexture(target);

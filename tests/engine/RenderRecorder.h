@@ -16,6 +16,7 @@ public:
         Shader shader;
         std::vector<engine::Vertex> vertices;
         size_t indexCount;
+        bool plain, texelExact;
     };
     std::vector<Sent> sent;
 
@@ -24,7 +25,7 @@ public:
 
 protected:
     void submit(const Batch& b, const std::vector<engine::Vertex>& v, const std::vector<uint16_t>&) override {
-        sent.push_back({b.texture, b.blend, b.shader, v, b.indexCount});
+        sent.push_back({b.texture, b.blend, b.shader, v, b.indexCount, b.plain, b.texelExact});
     }
 };
 

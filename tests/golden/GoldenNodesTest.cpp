@@ -299,6 +299,35 @@ TEST_F(GoldenTest, ManySpritesOfOneTextureDrawInOneCall) {
     EXPECT_EQ(renderer().drawCallsLastFrame(), 81);
 }
 
+// A smooth picture laid texel for texel on whole pixels is sampled nearest for that draw only: it shows
+// its own pixels exactly, and the same picture drawn scaled afterwards is filtered smoothly as before.
+TEST_F(GoldenTest, APictureLaidTexelForTexelKeepsItsPixelsAndItsSmoothFilteringAfterwards) {
+    std::vector<uint8_t> noise(32 * 32 * 4);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < noise.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 24);
+    }
+    RefPtr<Texture> picture = Texture::createFromPixels(32, 32, noise);
+    auto spriteAt = [&](float scale) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(picture);
+        s->setPosition(100, 100);
+        s->setScale(scale);
+        return s;
+    };
+    Image scaledBefore = render(spriteAt(1.5f).get());
+    Image exact = render(spriteAt(1).get());
+    Image scaledAfter = render(spriteAt(1.5f).get());
+    EXPECT_EQ(worstDifference(scaledBefore, scaledAfter), 0);
+    // The picture's corner at (84, 84): its top row is the frame's row 115.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t* want = &noise[(size_t(y) * 32 + size_t(x)) * 4];
+            const uint8_t* got = exact.at(84 + x, 115 - y);
+            ASSERT_TRUE(std::equal(want, want + 3, got)) << "texel (" << x << ", " << y << ")";
+        }
+}
+
 TEST_F(GoldenTest, ScreenshotWritesTheDirectorsFrame) {
     Director& d = Director::instance();
     d.setFrameSize({720, 1280});
