@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -81,6 +83,23 @@ Uint32 windowFlags(const SdlPlatform::Options& options) {
     return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 }
 
+// Mesa's software rasteriser (llvmpipe) starts one thread per core. In a phone-sized window a frame is a
+// few hundred thousand pixels, split into tiles too few to keep many threads busy: waking them costs more
+// CPU than they save (docs/performance.md has the figures). So, unless the player set LP_NUM_THREADS,
+// the window asks for one rasteriser thread per kPixelsPerRasteriserThread pixels. Other drivers do not
+// read the variable. It must be set before the driver starts, i.e. before the window's GL context.
+constexpr double kPixelsPerRasteriserThread = 400000;
+constexpr int kMostRasteriserThreads = 4;
+
+void chooseRasteriserThreads(int widthPoints, int heightPoints) {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    double pixels = double(std::max(1, widthPoints)) * double(std::max(1, heightPoints));
+    int threads = std::clamp(int(std::ceil(pixels / kPixelsPerRasteriserThread)), 1, kMostRasteriserThreads);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    LOG_INFO("platform: %d software rasteriser thread(s) for a %dx%d window (LP_NUM_THREADS sets others)",
+             threads, widthPoints, heightPoints);
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -136,6 +155,9 @@ bool SdlPlatform::init(const Options& options) {
     // list its extensions, which keeps the window from showing for a few tens of milliseconds. Normal
     // priority, so SDL_VIDEO_X11_FORCE_EGL=0 in the environment still picks GLX.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Offscreen (tests, benchmarks, headless pictures) keeps the driver's own choice.
+    if (!options.offscreen && options.chooseRasteriserThreads)
+        chooseRasteriserThreads(options.width, options.height);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;

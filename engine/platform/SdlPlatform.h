@@ -29,6 +29,8 @@ public:
         // On X11: a plain window that shows at once, with a GL context of our own made on it while the GL
         // driver loads (see SdlEglWindow). False: an OpenGL window made by SDL, shown once the driver is in.
         bool ownContext = true;
+        // A window sets LP_NUM_THREADS for llvmpipe from its size when the environment does not.
+        bool chooseRasteriserThreads = true;
         std::string title = "Vimo";
     };
 
