@@ -26,8 +26,8 @@ public:
         bool vsync = true;
         // Where the frame survives a present, draw only the part that changed (see Renderer::setFrameKept).
         bool partialRedraw = true;
-        // On X11: a plain window that shows at once, with a GL context of our own made on it while the GL
-        // driver loads (see SdlEglWindow). False: an OpenGL window made by SDL, shown once the driver is in.
+        // On X11: a plain window that shows at once, the GL driver loaded and a context of our own made on
+        // it after (see SdlEglWindow). False: an OpenGL window made by SDL, shown once the driver is in.
         bool ownContext = true;
         // A window sets LP_NUM_THREADS for llvmpipe from its size when the environment does not.
         bool chooseRasteriserThreads = true;
