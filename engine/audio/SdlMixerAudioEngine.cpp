@@ -19,26 +19,46 @@ struct SdlMixerAudioEngine::Chunk {
     }
 };
 
+namespace {
+
+// Every sound of the game is 16-bit mono at 22,050 Hz, so the mixer works in that format: nothing is
+// converted when a sound is loaded, and each mixing pass handles a quarter of the samples a 44.1 kHz
+// stereo mix would. SDL converts the mix to whatever the device wants.
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+// Samples a mixing pass fills: 46 ms of sound, so the sound thread wakes about 22 times a second. An
+// effect asked for in the middle of a pass joins the next one: it starts within one to two passes
+// (46-93 ms on a device that holds one pass of its own), inside what a player takes as "with" the
+// move it belongs to.
+constexpr int kMixSamples = 1024;
+constexpr int kVoices = 16;
+// The music plays from this voice, kept out of the effects' reach.
+constexpr int kMusicVoice = 0;
+
+}  // namespace
+
 std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LOG_WARN("audio: no sound (%s); playing silently", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // No format changes allowed: a device that wants another rate gets SDL's conversion of the mix,
+    // and the sounds kept in memory stay at the game's own rate whatever the device.
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, kMixSamples, nullptr, 0) != 0) {
         LOG_WARN("audio: no sound device (%s); playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(kVoices);
+    Mix_ReserveChannels(1);
     return std::unique_ptr<SdlMixerAudioEngine>(new SdlMixerAudioEngine());
 }
 
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
     effects_.clear();
-    if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+    music_.reset();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,47 +84,56 @@ void SdlMixerAudioEngine::playEffect(const std::string& path) {
     if (c->chunk) Mix_PlayChannel(-1, c->chunk, 0);
 }
 
+// The music is decoded whole when it starts (a loop of 15-30 s: 0.7-1.3 MB at the game's rate) and
+// played like an effect on its own voice: the sound thread then only adds samples, where streaming
+// would decode and resample the OGG in every pass, menu at rest included.
 void SdlMixerAudioEngine::playMusic(const std::string& path, bool loop) {
     stopMusic();
     std::string full = Files::instance().fullPath(path);
-    Mix_Music* m = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
-    if (!m) {
+    auto music = std::make_unique<Chunk>();
+    if (!full.empty()) music->chunk = Mix_LoadWAV(full.c_str());
+    if (!music->chunk) {
         LOG_ONCE(LogLevel::Error, "music %s: cannot be loaded (%s)", path.c_str(), Mix_GetError());
         return;
     }
-    music_ = m;
+    music_ = std::move(music);
     musicPath_ = path;
-    Mix_VolumeMusic(int(musicVolume_ * MIX_MAX_VOLUME));
-    Mix_PlayMusic(m, loop ? -1 : 1);
+    musicPaused_ = false;
+    Mix_Volume(kMusicVoice, int(musicVolume_ * MIX_MAX_VOLUME));
+    Mix_PlayChannel(kMusicVoice, music_->chunk, loop ? -1 : 0);
 }
 
 void SdlMixerAudioEngine::stopMusic() {
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
-    music_ = nullptr;
+    Mix_HaltChannel(kMusicVoice);
+    music_.reset();
     musicPath_.clear();
 }
 
+// The pause is also remembered here: SDL_mixer marks a paused voice with the time of the pause, which
+// reads as "not paused" in SDL's first millisecond.
 void SdlMixerAudioEngine::pauseMusic() {
-    Mix_PauseMusic();
+    Mix_Pause(kMusicVoice);
+    musicPaused_ = music_ != nullptr;
 }
 
 void SdlMixerAudioEngine::resumeMusic() {
-    Mix_ResumeMusic();
+    Mix_Resume(kMusicVoice);
+    musicPaused_ = false;
 }
 
 bool SdlMixerAudioEngine::isMusicPlaying() const {
-    return music_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return music_ && !musicPaused_ && Mix_Playing(kMusicVoice);
 }
 
 void SdlMixerAudioEngine::setEffectsVolume(float v) {
     effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
-    Mix_Volume(-1, int(effectsVolume_ * MIX_MAX_VOLUME));
+    for (int voice = 0; voice < kVoices; ++voice)
+        if (voice != kMusicVoice) Mix_Volume(voice, int(effectsVolume_ * MIX_MAX_VOLUME));
 }
 
 void SdlMixerAudioEngine::setMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
-    Mix_VolumeMusic(int(musicVolume_ * MIX_MAX_VOLUME));
+    Mix_Volume(kMusicVoice, int(musicVolume_ * MIX_MAX_VOLUME));
 }
 
 }  // namespace engine
