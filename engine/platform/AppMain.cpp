@@ -140,6 +140,7 @@ SdlPlatform* gKeptOffscreen = nullptr;
 int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHooks& hooks) {
     SdlPlatform platform;
     SdlPlatform::Options po;
+    po.partialRedraw = !o.fullRedraw;
     if (o.windowWidth > 0) {
         po.width = o.windowWidth;
         po.height = o.windowHeight;
