@@ -61,7 +61,8 @@ void writeClick(const std::filesystem::path& path) {
 
 void BM_EffectLatency(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto root = std::filesystem::temp_directory_path() / ("vimo_bench_audio_" + std::to_string(getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("vimo_bench_audio_" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "music");
     writeClick(root / "music" / "click.wav");
     engine::Files::instance().setAssetRoot(root.string());
@@ -86,8 +87,8 @@ void BM_EffectLatency(benchmark::State& state) {
         while (gHeardAt.load() == 0 && Clock::now() - asked < std::chrono::seconds(1))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (gHeardAt.load() == 0) continue;
-        double ms = std::chrono::duration<double, std::milli>(
-                        Clock::duration(gHeardAt.load()) - asked.time_since_epoch())
+        double ms = std::chrono::duration<double, std::milli>(Clock::duration(gHeardAt.load()) -
+                                                              asked.time_since_epoch())
                         .count();
         totalMs += std::max(0.0, ms);
         worstMs = std::max(worstMs, ms);
