@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Sound through SDL_mixer: effects (WAV, OGG) on mixer channels, one music stream. Paths are asset paths.
+// Sound through SDL_mixer: effects (WAV, OGG) on mixer voices, the music (decoded whole) on a voice of its
+// own. Paths are asset paths.
 // A file that cannot be loaded is logged once and plays nothing.
 class SdlMixerAudioEngine : public AudioEngine {
 public:
@@ -33,8 +34,9 @@ private:
     struct Chunk;
     Chunk* effect(const std::string& path);
     std::unordered_map<std::string, std::unique_ptr<Chunk>> effects_;
-    void* music_ = nullptr;  // Mix_Music*
+    std::unique_ptr<Chunk> music_;
     std::string musicPath_;
+    bool musicPaused_ = false;
     float effectsVolume_ = 1, musicVolume_ = 1;
 };
 

@@ -140,6 +140,7 @@ SdlPlatform* gKeptOffscreen = nullptr;
 int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHooks& hooks) {
     SdlPlatform platform;
     SdlPlatform::Options po;
+    po.partialRedraw = !o.fullRedraw;
     if (o.windowWidth > 0) {
         po.width = o.windowWidth;
         po.height = o.windowHeight;
@@ -152,7 +153,9 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
     away.attach();
     RealClock clock;
     d.setClock(&clock);
-    double last = clock.now();
+    // The first frame draws at once, not a frame interval after the window opened.
+    double last = clock.now() - d.getFrameInterval();
+    double slept = 0;
     bool soundStarted = false;
     while (platform.pumpEvents()) {
         away.deliver();
@@ -163,7 +166,7 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
             SDL_Delay(Uint32((interval - (now - last)) * 1000.0) + 1);
             now = clock.now();
         }
-        double dt = std::min(now - last, 0.25) * o.speed;  // a stall must not fast-forward the game
+        double dt = std::min(now - last, platform.longestFrameTime(slept)) * o.speed;
         last = now;
         if (d.drawFrame(float(dt))) platform.present();
         // The sound device opens once the first frame is up (the menu needs no sound to be seen): the
@@ -173,7 +176,7 @@ int runWindowed(const CommandLineOptions& o, ScriptRunner* runner, const AppHook
             soundStarted = true;
         }
         // A script sleeps with the game only through its waits.
-        platform.sleepWhileIdle(
+        slept = platform.sleepWhileIdle(
             clock.now() - last, o.speed,
             runner ? runner->secondsUntilNeeded() : std::numeric_limits<double>::infinity());
     }

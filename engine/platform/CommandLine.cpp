@@ -50,7 +50,8 @@ bool parseSpeed(const std::string& s, double& out) {
 
 const char* CommandLine::usage() {
     return "usage: vimo [--assets DIR] [--data-dir DIR] [--window WxH] [--headless] [--render] [--seed N]\n"
-           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate] [--edit N]\n";
+           "            [--level N] [--script FILE|-] [--fps N] [--speed X] [--validate] [--edit N]\n"
+           "            [--full-redraw]\n";
 }
 
 bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o, std::string& error) {
@@ -94,6 +95,8 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLineOptions& o
             if (!flag(o.render)) return false;
         } else if (arg == "--validate") {
             if (!flag(o.validate)) return false;
+        } else if (arg == "--full-redraw") {
+            if (!flag(o.fullRedraw)) return false;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--assets" || arg == "--data-dir" || arg == "--script") {

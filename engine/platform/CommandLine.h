@@ -23,6 +23,8 @@ struct CommandLineOptions {
     double speed = 1.0;
     bool speedGiven = false;
     bool validate = false;
+    // The window draws every frame whole, even where it could draw only what changed (to compare).
+    bool fullRedraw = false;
     bool help = false;
 };
 

@@ -6,10 +6,15 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SdlEglWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/runtime/Director.h"
 
@@ -35,6 +40,20 @@ void pinGlDriver() {
         nullptr);
 }
 
+// An SDL event of the game's own that wakes a frame loop sleeping in SDL_WaitEvent when a host call was
+// queued from another thread. At most one is queued at a time.
+struct WakeUp {
+    Uint32 type = Uint32(-1);
+    std::atomic<bool> queued{false};
+
+    void send() {
+        if (type == Uint32(-1) || queued.exchange(true)) return;
+        SDL_Event e{};
+        e.type = type;
+        if (SDL_PushEvent(&e) != 1) queued = false;
+    }
+};
+
 // Asks EGL to keep the window's back buffer as it was after each present, so that a frame may draw only
 // what changed since the last one. False where the context is not EGL's or the surface cannot keep it
 // (GLX, for one): every frame is then drawn whole.
@@ -59,20 +78,48 @@ bool keepWindowBackBuffer() {
     return kept;
 }
 
+Uint32 windowFlags(const SdlPlatform::Options& options) {
+    if (options.offscreen) return SDL_WINDOW_HIDDEN;
+    return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+}
+
+// Mesa's software rasteriser (llvmpipe) starts one thread per core. In a phone-sized window a frame is a
+// few hundred thousand pixels, split into tiles too few to keep many threads busy: waking them costs more
+// CPU than they save (docs/performance.md has the figures). So, unless the player set LP_NUM_THREADS,
+// the window asks for one rasteriser thread per kPixelsPerRasteriserThread pixels. Other drivers do not
+// read the variable. It must be set before the driver starts, i.e. before the window's GL context.
+constexpr double kPixelsPerRasteriserThread = 400000;
+constexpr int kMostRasteriserThreads = 4;
+
+void chooseRasteriserThreads(int widthPoints, int heightPoints) {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    double pixels = double(std::max(1, widthPoints)) * double(std::max(1, heightPoints));
+    int threads = std::clamp(int(std::ceil(pixels / kPixelsPerRasteriserThread)), 1, kMostRasteriserThreads);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    LOG_INFO("platform: %d software rasteriser thread(s) for a %dx%d window (LP_NUM_THREADS sets others)",
+             threads, widthPoints, heightPoints);
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // The window's context when it is our own (X11); SDL's context otherwise.
+    std::unique_ptr<SdlEglWindow> egl;
     std::unique_ptr<GlRenderer> renderer;
     bool offscreen = false;
     bool vsync = false;
     bool mouseDown = false;
+    // Shared with the Director's hook, which a host thread may still be calling while this closes.
+    std::shared_ptr<WakeUp> wakeUp;
 
     ~Impl() {
         Director& d = Director::instance();
+        if (wakeUp) d.setWorkArrivalHook({});
         if (renderer && d.getRenderer() == renderer.get()) d.setRenderer(nullptr);
         renderer.reset();
+        egl.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         // SDL's video (and the GL driver under it) stays loaded until the process ends: a later platform
@@ -108,38 +155,22 @@ bool SdlPlatform::init(const Options& options) {
     // list its extensions, which keeps the window from showing for a few tens of milliseconds. Normal
     // priority, so SDL_VIDEO_X11_FORCE_EGL=0 in the environment still picks GLX.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Offscreen (tests, benchmarks, headless pictures) keeps the driver's own choice.
+    if (!options.offscreen && options.chooseRasteriserThreads)
+        chooseRasteriserThreads(options.width, options.height);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("platform: SDL video does not start: %s", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    if (options.offscreen)
-        flags |= SDL_WINDOW_HIDDEN;
-    else
-        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.width), std::max(1, options.height), flags);
-    if (!impl_->window) {
-        LOG_ERROR("platform: no window: %s", SDL_GetError());
+    impl_->wakeUp = std::make_shared<WakeUp>();
+    impl_->wakeUp->type = SDL_RegisterEvents(1);
+    Director::instance().setWorkArrivalHook([wake = impl_->wakeUp] { wake->send(); });
+    if (!(!options.offscreen && options.ownContext && openWindowWithOwnContext(options)) &&
+        !openOpenGlWindow(options))
         return false;
-    }
-    impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (!impl_->context) {
-        LOG_ERROR("platform: no OpenGL ES 2 context: %s", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
     pinGlDriver();
-    impl_->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    bool vsync = !options.offscreen && options.vsync;
+    impl_->vsync = vsync && (impl_->egl ? impl_->egl->setSwapInterval(1) : SDL_GL_SetSwapInterval(1) == 0);
     impl_->renderer = GlRenderer::create();
     if (!impl_->renderer) return false;
     // Offscreen nothing is ever presented: the frame stays as drawn.
@@ -150,6 +181,49 @@ bool SdlPlatform::init(const Options& options) {
     Director& d = Director::instance();
     d.setFrameSize(framePixels());
     d.setRenderer(impl_->renderer.get());
+    return true;
+}
+
+bool SdlPlatform::openWindowWithOwnContext(const Options& options) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") return false;
+    impl_->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options.width), std::max(1, options.height), windowFlags(options));
+    if (!impl_->window) return false;
+    auto egl = std::make_unique<SdlEglWindow>();
+    if (egl->attach(impl_->window, SdlEglWindow::Format{})) {
+        impl_->egl = std::move(egl);
+        return true;
+    }
+    egl.reset();
+    SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    return false;
+}
+
+bool SdlPlatform::openOpenGlWindow(const Options& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, options.width), std::max(1, options.height),
+                                     SDL_WINDOW_OPENGL | windowFlags(options));
+    if (!impl_->window) {
+        LOG_ERROR("platform: no window: %s", SDL_GetError());
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        LOG_ERROR("platform: no OpenGL ES 2 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
     return true;
 }
 
@@ -210,6 +284,7 @@ bool SdlPlatform::pumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) d.startAnimation();
                 break;
             default:
+                if (impl_->wakeUp && e.type == impl_->wakeUp->type) impl_->wakeUp->queued = false;
                 break;
         }
     }
@@ -217,21 +292,34 @@ bool SdlPlatform::pumpEvents() {
 }
 
 void SdlPlatform::waitForEvent(double seconds) {
+    // Beyond a day (infinity included: nothing is scheduled) only an event ends the wait.
+    if (!(seconds < 86400.0)) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
     int ms = int(seconds * 1000.0);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
-void SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed, double longest) {
-    constexpr double kLongestSleep = 0.2;
+double SdlPlatform::sleepWhileIdle(double sinceFrameStart, double speed, double longest) {
     Director& d = Director::instance();
     double idle = std::min(d.idleSeconds(), longest) / std::max(speed, 1e-6);
-    if (!(idle > d.getFrameInterval())) return;
-    waitForEvent(std::min(idle, kLongestSleep) - sinceFrameStart);
+    if (!(idle > d.getFrameInterval())) return 0;
+    waitForEvent(idle - sinceFrameStart);
+    return idle;
+}
+
+double SdlPlatform::longestFrameTime(double slept) const {
+    constexpr double kStallLimit = 0.25;
+    return std::max(kStallLimit, slept + Director::instance().getFrameInterval());
 }
 
 void SdlPlatform::present() {
     if (impl_->offscreen || !impl_->window) return;
-    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->egl)
+        impl_->egl->swapBuffers();
+    else
+        SDL_GL_SwapWindow(impl_->window);
     if (impl_->renderer) impl_->renderer->markPresented();
 }
 
@@ -239,11 +327,11 @@ void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
     Director& d = Director::instance();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    double slept = 0;
     while (pumpEvents() && (!keepRunning || keepRunning())) {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / double(frequency);
-        // A stall (a breakpoint, a dragged window) must not fast-forward the game.
-        dt = std::min(dt, 0.25);
+        dt = std::min(dt, longestFrameTime(slept));
         double interval = d.getFrameInterval();
         if (dt + 0.0005 < interval) {
             SDL_Delay(Uint32((interval - dt) * 1000.0));
@@ -255,7 +343,7 @@ void SdlPlatform::runLoop(const std::function<bool()>& keepRunning) {
             continue;
         }
         if (d.drawFrame(float(dt))) present();
-        sleepWhileIdle(double(SDL_GetPerformanceCounter() - last) / double(frequency));
+        slept = sleepWhileIdle(double(SDL_GetPerformanceCounter() - last) / double(frequency));
     }
 }
 

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Renderer;
+class SdlEglWindow;
 
 // The desktop platform on SDL2: a window (or SDL's offscreen driver for headless rendering), a GLES2
 // context, the GL renderer attached to the Director, and input turned into the game's single touch and
@@ -25,6 +26,11 @@ public:
         bool vsync = true;
         // Where the frame survives a present, draw only the part that changed (see Renderer::setFrameKept).
         bool partialRedraw = true;
+        // On X11: a plain window that shows at once, the GL driver loaded and a context of our own made on
+        // it after (see SdlEglWindow). False: an OpenGL window made by SDL, shown once the driver is in.
+        bool ownContext = true;
+        // A window sets LP_NUM_THREADS for llvmpipe from its size when the environment does not.
+        bool chooseRasteriserThreads = true;
         std::string title = "Vimo";
     };
 
@@ -50,12 +56,17 @@ public:
     // Sleeps until an event arrives (left queued for pumpEvents) or the time is up.
     void waitForEvent(double seconds);
     // After a frame: when the Director has nothing to draw and nothing due before the next frame, sleeps
-    // until input arrives or the next timer is due (at most 0.2 s, so calls from the host, which are no
-    // window events, wait no longer, and the next frame's time stays under the stall limit).
+    // until input, a host call (Director::runOnMainThread wakes it) or the next timer is due; with
+    // nothing scheduled, until one of the first two. Returns the real seconds it meant to sleep (0 when
+    // it did not), for longestFrameTime.
     // sinceFrameStart: real seconds spent since the frame began; speed: game seconds per real second.
     // longest: game seconds the caller allows at most (a script waiting for its next command).
-    void sleepWhileIdle(double sinceFrameStart, double speed = 1.0,
-                        double longest = std::numeric_limits<double>::infinity());
+    double sleepWhileIdle(double sinceFrameStart, double speed = 1.0,
+                          double longest = std::numeric_limits<double>::infinity());
+    // The longest real time the next frame may take as its elapsed time. A stall (a breakpoint, a dragged
+    // window) must not fast-forward the game, but a sleep the Director asked for is no stall: the frame
+    // after it takes the whole sleep, so a timer it waited for is on time.
+    double longestFrameTime(double slept) const;
     // Shows the frame just drawn (no-op offscreen: the frame stays readable for screenshots).
     void present();
     // The window's frame loop: events, Director::drawFrame with the real elapsed time, present, and
@@ -67,6 +78,8 @@ public:
     static bool parseWindowSize(const std::string& text, int& width, int& height);
 
 private:
+    bool openWindowWithOwnContext(const Options& options);
+    bool openOpenGlWindow(const Options& options);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool quit_ = false;

@@ -17,6 +17,10 @@ PixelRect clip(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+// How far ahead a shape is looked for in the other frame when the two part: a few shapes added or
+// removed (a label's text, a piece taken away) keep the rest matched.
+constexpr size_t kLookAhead = 16;
+
 // Close enough that one rectangle around both costs about what two passes would.
 constexpr int kNear = 16;
 
@@ -74,22 +78,40 @@ bool FrameRecord::same(const Shape& mine, const FrameRecord& last, const Shape& 
 
 void FrameRecord::addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const {
     size_t mine = shapes_.size(), theirs = last.shapes_.size();
-    size_t head = 0;
-    while (head < mine && head < theirs && same(shapes_[head], last, last.shapes_[head])) ++head;
-    size_t tail = 0;
-    while (tail < mine - head && tail < theirs - head &&
-           same(shapes_[mine - 1 - tail], last, last.shapes_[theirs - 1 - tail]))
-        ++tail;
-    if (mine - head - tail == theirs - head - tail) {
-        for (size_t i = head; i < mine - tail; ++i) {
-            if (same(shapes_[i], last, last.shapes_[i])) continue;
-            damage.push_back(shapes_[i].bounds);
-            damage.push_back(last.shapes_[i].bounds);
+    size_t i = 0, j = 0;
+    while (i < mine && j < theirs) {
+        if (same(shapes_[i], last, last.shapes_[j])) {
+            ++i;
+            ++j;
+            continue;
         }
-        return;
+        // The nearest shape ahead that both frames still draw, in the same order: what this frame drew
+        // before it was added, what the last one drew before it was removed.
+        size_t added = kLookAhead + 1, removed = kLookAhead + 1;
+        for (size_t k = 1; k <= kLookAhead && i + k < mine; ++k)
+            if (same(shapes_[i + k], last, last.shapes_[j])) {
+                added = k;
+                break;
+            }
+        for (size_t k = 1; k <= kLookAhead && j + k < theirs; ++k)
+            if (same(shapes_[i], last, last.shapes_[j + k])) {
+                removed = k;
+                break;
+            }
+        if (added <= kLookAhead && added <= removed) {
+            for (size_t k = 0; k < added; ++k) damage.push_back(shapes_[i + k].bounds);
+            i += added;
+        } else if (removed <= kLookAhead) {
+            for (size_t k = 0; k < removed; ++k) damage.push_back(last.shapes_[j + k].bounds);
+            j += removed;
+        } else {
+            // Changed in place.
+            damage.push_back(shapes_[i++].bounds);
+            damage.push_back(last.shapes_[j++].bounds);
+        }
     }
-    for (size_t i = head; i < mine - tail; ++i) damage.push_back(shapes_[i].bounds);
-    for (size_t i = head; i < theirs - tail; ++i) damage.push_back(last.shapes_[i].bounds);
+    for (; i < mine; ++i) damage.push_back(shapes_[i].bounds);
+    for (; j < theirs; ++j) damage.push_back(last.shapes_[j].bounds);
 }
 
 void FrameRecord::joinDamage(std::vector<PixelRect>& damage, const PixelRect& frame, size_t most) {

@@ -49,9 +49,11 @@ public:
     const PixelRect& bounds(size_t shape) const { return shapes_[shape].bounds; }
     uint32_t indexCount(size_t shape) const { return shapes_[shape].indexCount; }
 
-    // Adds where this frame's pixels may differ from those `last` drew. Shapes common to the start and
-    // to the end of both frames are matched in place; between them, shapes are compared one to one when
-    // both frames have as many there, and all count as changed otherwise (one was added or removed).
+    // Adds where this frame's pixels may differ from those `last` drew: the bounds of every shape that is
+    // not matched by an equal shape of the other frame. Shapes are matched in drawing order; where the
+    // frames part, a shape is looked for a few places ahead in the other (shapes added, removed or moved
+    // in the order), else both count as changed. A pixel that no unmatched shape reaches saw the same
+    // operations in the same order in both frames.
     void addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const;
 
     // Joins overlapping and near rectangles, then the pairs that waste least, until at most `most` are

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -162,6 +163,7 @@ struct GlRenderer::Impl {
                 setFilter(t);
                 t->setGpu(t->gpuName(), generation);
             }
+            if (t->gpuRows() != t->pixelsHigh()) growRows(t);
             if (t->changedRowsEnd() > t->changedRowsBegin()) uploadChangedRows(t);
             if (!t->pendingCells().empty()) uploadPendingCells(t);
             return t->gpuName();
@@ -182,9 +184,59 @@ struct GlRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);
         t->setGpu(name, generation);
+        t->setGpuRows(t->pixelsHigh());
         t->forgetChangedRows();
         t->dropPixels();
         return name;
+    }
+
+    // A shared page grew after GL had it. A taller texture takes the rows GL holds, copied within GL (the
+    // page's pixels went after upload), and the new rows start clear. Where GL cannot read the page, or
+    // while the page still has its pixels, it uploads whole.
+    void growRows(Texture* t) {
+        const int w = t->pixelsWide(), h = t->pixelsHigh(), kept = std::min(t->gpuRows(), h);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (t->pixels().empty() && copyIntoTallerTexture(t, w, h, kept)) return;
+        if (!t->restorePixels())
+            LOG_ONCE(LogLevel::Error, "picture %s: its pixels cannot be decoded again", t->path().c_str());
+        glBindTexture(GL_TEXTURE_2D, t->gpuName());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().empty() ? nullptr : t->pixels().data());
+        t->setGpuRows(h);
+        t->forgetChangedRows();
+        t->pendingCells().clear();  // put together again with the rest
+        t->dropPixels();
+    }
+
+    bool copyIntoTallerTexture(Texture* t, int w, int h, int kept) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        const GLuint old = t->gpuName();
+        GLuint reader = 0;
+        glGenFramebuffers(1, &reader);
+        glBindFramebuffer(GL_FRAMEBUFFER, reader);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
+        const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (readable) {
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            setFilter(t);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            const std::vector<uint8_t> clear(size_t(w) * size_t(h - kept) * 4, 0);
+            if (h > kept)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kept, w, h - kept, GL_RGBA, GL_UNSIGNED_BYTE,
+                                clear.data());
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, kept);
+            glDeleteTextures(1, &old);
+            t->setGpu(name, generation);
+            t->setGpuRows(h);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        glDeleteFramebuffers(1, &reader);
+        return readable;
     }
 
     // Pictures that joined a page after it was uploaded (while it still had its pixels).

@@ -102,6 +102,12 @@ void Texture::placeOnPage(RefPtr<Texture> page, int x, int y) {
     pageY_ = y;
 }
 
+void Texture::growPage(int rows) {
+    if (!atlasPage_ || rows <= height_) return;
+    if (!pixels_.empty()) pixels_.resize(size_t(width_) * size_t(rows) * 4, 0);
+    height_ = rows;
+}
+
 void Texture::markPageRowsChanged(int begin, int end) {
     begin = std::max(0, begin);
     end = std::min(height_, end);

@@ -64,6 +64,10 @@ public:
     int pageX() const { return pageX_; }
     int pageY() const { return pageY_; }
     void placeOnPage(RefPtr<Texture> page, int x, int y);
+    // A page grows downwards as its shelves need; the new rows start clear and its pictures keep their
+    // places (their texture coordinates are mapped to the page's height as they are drawn). Once GL
+    // holds the page, the GL renderer grows its copy there (gpuRows).
+    void growPage(int rows);
     // Maps a texture coordinate of this picture (0..1) to the same point on its page.
     void mapToPage(float& u, float& v) const {
         u = (float(pageX_) + u * float(width_)) / float(page_->width_);
@@ -98,6 +102,9 @@ public:
         gpuGeneration_ = generation;
         paramsDirty_ = false;
     }
+    // The rows the GL texture was made with: fewer than the picture's once a page grew after upload.
+    int gpuRows() const { return gpuRows_; }
+    void setGpuRows(int rows) { gpuRows_ = rows; }
     // Set by the GL renderer: frees a GL texture name while its context lives.
     using GpuDeleter = void (*)(unsigned name, uint64_t generation);
     static void setGpuDeleter(GpuDeleter d);
@@ -115,6 +122,7 @@ private:
     std::string sourceFile_;
     unsigned gpuName_ = 0;
     uint64_t gpuGeneration_ = 0;
+    int gpuRows_ = 0;
     RefPtr<Texture> page_;
     int pageX_ = 0, pageY_ = 0;
     bool atlasPage_ = false;

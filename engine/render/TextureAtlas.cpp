@@ -31,6 +31,7 @@ bool TextureAtlas::add(Texture& picture) {
         target = &openPage();
         if (!place(*target, cellW, cellH, x, y)) return false;
     }
+    growToHold(*target);
     target->texture->putOnPage(picture, x, y, kEdge);
     picture.placeOnPage(target->texture, x + kEdge, y + kEdge);
     // It draws from the page now; drawn with nearest filtering it would need its pixels again, and
@@ -59,9 +60,15 @@ bool TextureAtlas::place(Page& page, int cellW, int cellH, int& x, int& y) const
     return true;
 }
 
+void TextureAtlas::growToHold(Page& page) const {
+    int rows = page.texture->pixelsHigh();
+    while (rows < page.usedHeight) rows = std::min(pageSize_, rows * 2);
+    page.texture->growPage(rows);
+}
+
 TextureAtlas::Page& TextureAtlas::openPage() {
     Page p;
-    p.texture = Texture::createAtlasPage(pageSize_, pageSize_);
+    p.texture = Texture::createAtlasPage(pageSize_, std::min(pageSize_, kFirstPageRows));
     pages_.push_back(std::move(p));
     return pages_.back();
 }

@@ -23,6 +23,9 @@ public:
     static constexpr int kMaxSide = kPageSize / 2;
     static constexpr int kMaxArea = kPageSize * kPageSize / 16;
     static constexpr int kEdge = 2;  // copied edge pixels on each side of a picture
+    // A page starts this many rows tall and doubles as its shelves need, up to a square page: a screen's
+    // pictures fill a few hundred rows, and the rows GL holds cost 8 KB each whether used or not.
+    static constexpr int kFirstPageRows = 256;
 
     explicit TextureAtlas(int pageSize = kPageSize, int maxSide = kMaxSide, int maxArea = kMaxArea);
 
@@ -46,6 +49,7 @@ private:
     };
     bool place(Page& page, int cellW, int cellH, int& x, int& y) const;
     Page& openPage();
+    void growToHold(Page& page) const;
 
     int pageSize_;
     int maxSide_;

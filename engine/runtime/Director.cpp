@@ -41,6 +41,7 @@ struct Director::Impl {
 
     std::mutex queueMutex;
     std::vector<std::function<void()>> mainThreadWork;
+    std::function<void()> workArrived;
     std::vector<InputEvent> input;
 };
 
@@ -233,8 +234,18 @@ void Director::advanceSceneChange(float dt) {
 
 void Director::runOnMainThread(std::function<void()> fn) {
     if (!fn) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(impl_->queueMutex);
+        impl_->mainThreadWork.push_back(std::move(fn));
+        wake = impl_->workArrived;
+    }
+    if (wake) wake();
+}
+
+void Director::setWorkArrivalHook(std::function<void()> hook) {
     std::lock_guard lock(impl_->queueMutex);
-    impl_->mainThreadWork.push_back(std::move(fn));
+    impl_->workArrived = std::move(hook);
 }
 
 void Director::queueTouchBegan(Vec2 world) {

@@ -98,6 +98,9 @@ public:
 
     // Thread-safe: fn runs at the start of the next frame on the game thread.
     void runOnMainThread(std::function<void()> fn);
+    // Called on the queueing thread each time runOnMainThread queued work: a frame loop that sleeps until
+    // its next event sets it, so that a host call wakes it. Empty removes it.
+    void setWorkArrivalHook(std::function<void()> hook);
 
     // Queued input from the platform, delivered at the start of the next frame.
     void queueTouchBegan(Vec2 world);

@@ -49,7 +49,7 @@ private:
     const Node& owner_;
     int belowZ_;
     RefPtr<Node> cover_;
-    FramePicture picture_;                  // the children (above the ground, for a backdrop)
+    FramePicture picture_;  // the children (a backdrop: those above the ground, only while composing)
     std::unique_ptr<FramePicture> ground_;  // a backdrop's: the first child with the picture laid over it
     std::vector<const Node*> drawn_;        // the children the picture shows, in drawing order
     bool current_ = false;                  // the picture shows them as they are

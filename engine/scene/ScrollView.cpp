@@ -34,10 +34,18 @@ void ScrollView::setContainer(Node* content) {
     container_->setAnchorPoint({0, 0});
     container_->setPosition(0, 0);
     addChild(container_);
+    wake();
 }
 
 void ScrollView::setViewSize(Size s) {
     setContentSize(s);
+    wake();
+}
+
+// The update runs only while the content moves or a finger is on it: a view at rest keeps nothing
+// scheduled, so a still screen with a scroll view (the level map) lets the frame loop sleep.
+void ScrollView::wake() {
+    if (isRunning()) scheduleUpdate();
 }
 
 Vec2 ScrollView::getContentOffset() const {
@@ -63,6 +71,7 @@ float ScrollView::clampY(float y) const {
 void ScrollView::setContentOffset(Vec2 offset, bool animated) {
     if (!container_) return;
     velocity_ = 0;
+    wake();
     if (!animated) {
         animating_ = false;
         container_->setPosition(offset);
@@ -90,6 +99,7 @@ bool ScrollView::onTouchBegan(const Touch& t) {
     animating_ = false;
     velocity_ = 0;
     lastMoveTime_ = float(touchClock_);
+    wake();
     return true;
 }
 
@@ -129,6 +139,11 @@ void ScrollView::onExit() {
 }
 
 void ScrollView::update(float dt) {
+    move(dt);
+    if (!isMoving()) unscheduleUpdate();
+}
+
+void ScrollView::move(float dt) {
     touchClock_ += dt;
     if (!container_ || touching_) return;
     float y = container_->getPositionY();

@@ -42,6 +42,8 @@ protected:
 
 private:
     float clampY(float y) const;
+    void wake();
+    void move(float dt);
     RefPtr<Node> container_;
     bool bounceable_ = true;
     bool touching_ = false;

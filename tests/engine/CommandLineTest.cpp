@@ -28,10 +28,10 @@ bool parseLine(std::vector<const char*> args, CommandLineOptions& o, std::string
 TEST(CommandLineParse, ReadsEveryOption) {
     CommandLineOptions o;
     std::string error;
-    ASSERT_TRUE(
-        parseLine({"--assets", "a", "--data-dir", "d", "--window", "1080x1920", "--headless", "--render",
-                   "--seed", "-42", "--level", "12", "--script", "-", "--fps", "30", "--speed=2.5"},
-                  o, error))
+    ASSERT_TRUE(parseLine(
+        {"--assets", "a", "--data-dir", "d", "--window", "1080x1920", "--headless", "--render", "--seed",
+         "-42", "--level", "12", "--script", "-", "--fps", "30", "--speed=2.5", "--full-redraw"},
+        o, error))
         << error;
     EXPECT_EQ(o.assets, "a");
     EXPECT_EQ(o.dataDir, "d");
@@ -46,6 +46,7 @@ TEST(CommandLineParse, ReadsEveryOption) {
     EXPECT_EQ(o.fps, 30);
     EXPECT_DOUBLE_EQ(o.speed, 2.5);
     EXPECT_FALSE(o.validate);
+    EXPECT_TRUE(o.fullRedraw);
 }
 
 struct BadLine {

@@ -2,6 +2,7 @@
 // one; every other frame still runs its updates, timers and actions, and draws nothing.
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "ArmatureUiStage.h"
@@ -267,6 +268,41 @@ TEST_F(DrawOnChangeTest, IdleTimeIsTheWaitForTheNextTimerAndZeroWhileAnythingMov
     piece->unscheduleUpdate();
     piece->pause();
     EXPECT_EQ(d.idleSeconds(), std::numeric_limits<double>::infinity()) << "a paused node's timer waits";
+}
+
+// The level map is a scroll view: at rest it must leave the frame loop nothing to run, and a finger must
+// still move it, glide included, before it rests again.
+TEST_F(DrawOnChangeTest, AScrollViewAtRestSchedulesNothingAndAFlingWakesItUntilItRestsAgain) {
+    Director& d = Director::instance();
+    auto content = Node::create();
+    content->setContentSize({100, 1000});
+    auto view = engine::ScrollView::create({100, 100}, content.get());
+    view->setContentOffset({0, -500});
+    scene()->addChild(view);
+    settle();
+    const double kNothing = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(d.idleSeconds(), kNothing) << "a view at rest";
+
+    d.queueTouchBegan({50, 40});
+    frames(1);
+    EXPECT_EQ(d.idleSeconds(), 0) << "a finger on it";
+    for (float y = 50; y <= 90; y += 10) {
+        d.queueTouchMoved({50, y});
+        frames(1);
+    }
+    d.queueTouchEnded({50, 90});
+    frames(1);
+    float lifted = view->getContentOffset().y;
+    EXPECT_EQ(d.idleSeconds(), 0) << "gliding after the finger left";
+    settle();
+    EXPECT_GT(view->getContentOffset().y, lifted + 1) << "the glide carried it on";
+    EXPECT_EQ(d.idleSeconds(), kNothing) << "rested again";
+
+    view->setContentOffset({0, -200}, true);
+    EXPECT_EQ(d.idleSeconds(), 0) << "an animated scroll";
+    settle();
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, -200);
+    EXPECT_EQ(d.idleSeconds(), kNothing);
 }
 
 // A pause screen's veil over the level: what moves beneath it is drawn ten times a second, the screen

@@ -69,6 +69,42 @@ TEST(RenderAtlas, PicturesGoOntoShelvesAndAFullPageOpensTheNext) {
     EXPECT_EQ(atlas.pageCount(), 2u);
 }
 
+// A page starts a few rows tall and doubles as its shelves need, up to a square page; the pictures already
+// on it keep their places and pixels, and the new rows start clear.
+TEST(RenderAtlas, APageGrowsDownwardsAsItsShelvesNeed) {
+    constexpr int kFirst = TextureAtlas::kFirstPageRows;
+    struct Step {
+        int w, h;
+        int rows;  // the page's height after it
+        int y;     // where the picture's own pixels start
+    };
+    const Step steps[] = {
+        {100, kFirst - 60, kFirst, 2},                          // fits the first rows
+        {950, 60, 2 * kFirst, kFirst - 56 + 2},                 // a new shelf past them: twice as tall
+        {950, kFirst + 100, 4 * kFirst, kFirst - 56 + 64 + 2},  // past those again: twice again
+    };
+    TextureAtlas atlas(4 * kFirst, 4 * kFirst, 4 * kFirst * 4 * kFirst);
+    std::vector<RefPtr<Texture>> pictures;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+        pictures.push_back(gradient(s.w, s.h));
+        ASSERT_TRUE(atlas.add(*pictures.back()));
+        Texture& page = *pictures.back()->atlasPage();
+        EXPECT_EQ(atlas.pageCount(), 1u);
+        EXPECT_EQ(page.pixelsWide(), 4 * kFirst);
+        EXPECT_EQ(page.pixelsHigh(), s.rows);
+        ASSERT_EQ(page.pixels().size(), size_t(page.pixelsWide()) * size_t(s.rows) * 4);
+        EXPECT_EQ(pictures.back()->pageY(), s.y);
+        for (const RefPtr<Texture>& t : pictures) {
+            const uint8_t* last =
+                pagePixel(page, t->pageX() + t->pixelsWide() - 1, t->pageY() + t->pixelsHigh() - 1);
+            EXPECT_EQ(last[0], uint8_t(t->pixelsWide() - 1)) << "a picture placed before keeps its pixels";
+            EXPECT_EQ(last[1], uint8_t(t->pixelsHigh() - 1));
+        }
+        EXPECT_EQ(pagePixel(page, 0, s.rows - 1)[3], 0) << "the rows below the shelves are clear";
+    }
+}
+
 // A level's pictures drawn over its board (effects, the top panel, the bitmap fonts of its counters) join
 // the page; a dialog's panel and a full-screen background keep their own textures.
 TEST(RenderAtlas, PicturesUpToAPanelsSizeJoinAPage) {
@@ -190,7 +226,7 @@ TEST_F(AtlasCacheTest, ASpriteOfAPackedPictureDrawsItsPartOfThePage) {
     cached("first", 30, 30);  // so that the picture under test does not start at the page's corner
     RefPtr<Texture> t = cached("piece", 40, 20);
     ASSERT_NE(t->atlasPage(), nullptr);
-    const float page = float(t->atlasPage()->pixelsWide());
+    const float pageW = float(t->atlasPage()->pixelsWide()), pageH = float(t->atlasPage()->pixelsHigh());
     const float px = float(t->pageX()), py = float(t->pageY());
     ASSERT_GT(px, 2.0f);
     struct Case {
@@ -218,10 +254,10 @@ TEST_F(AtlasCacheTest, ASpriteOfAPackedPictureDrawsItsPartOfThePage) {
         ASSERT_EQ(r.sent[0].texture, t->atlasPage());
         const auto& v = r.sent[0].vertices;
         ASSERT_EQ(v.size(), 4u);
-        EXPECT_NEAR(v[0].u, (px + c.left) / page, 1e-6f);
-        EXPECT_NEAR(v[1].u, (px + c.right) / page, 1e-6f);
-        EXPECT_NEAR(v[0].v, (py + c.bottom) / page, 1e-6f);
-        EXPECT_NEAR(v[2].v, (py + c.top) / page, 1e-6f);
+        EXPECT_NEAR(v[0].u, (px + c.left) / pageW, 1e-6f);
+        EXPECT_NEAR(v[1].u, (px + c.right) / pageW, 1e-6f);
+        EXPECT_NEAR(v[0].v, (py + c.bottom) / pageH, 1e-6f);
+        EXPECT_NEAR(v[2].v, (py + c.top) / pageH, 1e-6f);
     }
 }
 
@@ -232,16 +268,16 @@ TEST_F(AtlasCacheTest, NineSliceCutsStayInsideThePictureOnThePage) {
     RecordingRenderer r;
     r.frame(*box);
     ASSERT_EQ(r.sent.size(), 1u);
-    const float page = float(t->atlasPage()->pixelsWide());
+    const float pageW = float(t->atlasPage()->pixelsWide()), pageH = float(t->atlasPage()->pixelsHigh());
     float minU = 1, maxU = 0, minV = 1, maxV = 0;
     for (const Vertex& v : r.sent[0].vertices) {
         minU = std::min(minU, v.u), maxU = std::max(maxU, v.u);
         minV = std::min(minV, v.v), maxV = std::max(maxV, v.v);
     }
-    EXPECT_NEAR(minU * page, float(t->pageX()), 1e-3f);
-    EXPECT_NEAR(maxU * page, float(t->pageX() + 30), 1e-3f);
-    EXPECT_NEAR(minV * page, float(t->pageY()), 1e-3f);
-    EXPECT_NEAR(maxV * page, float(t->pageY() + 30), 1e-3f);
+    EXPECT_NEAR(minU * pageW, float(t->pageX()), 1e-3f);
+    EXPECT_NEAR(maxU * pageW, float(t->pageX() + 30), 1e-3f);
+    EXPECT_NEAR(minV * pageH, float(t->pageY()), 1e-3f);
+    EXPECT_NEAR(maxV * pageH, float(t->pageY() + 30), 1e-3f);
 }
 
 TEST_F(AtlasCacheTest, SwitchedOffEveryPictureKeepsItsOwnTexture) {

@@ -3,6 +3,7 @@
 #include "GoldenFixture.h"
 #include "TestPictures.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/AtlasLabel.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/NineSlice.h"
@@ -118,6 +119,30 @@ TEST_F(AtlasPagesTest, APictureThatJoinsAnAlreadyDrawnPageShowsToo) {
     EXPECT_EQ(renderer().drawCallsLastFrame(), 1);
     expectPixel(img, 64, 128, 255, 0, 0);
     expectPixel(img, 192, 128, 0, 0, 255);
+}
+
+// A picture that makes an already drawn page grow: GL's copy of the page grows too, keeping what it held.
+TEST_F(AtlasPagesTest, APageThatGrowsAfterItWasDrawnKeepsWhatItHeld) {
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> red = Sprite::createWithTexture(cached("golden/red.png", solid(32, 32, {255, 0, 0, 255})));
+    red->setPosition(64, 128);
+    root->addChild(red);
+    render(root);  // uploads the page
+    Texture* page = red->getTexture()->atlasPage();
+    const int rowsBefore = page->pixelsHigh();
+    RefPtr<Sprite> tall = Sprite::createWithTexture(
+        cached("golden/tall.png", solid(32, TextureAtlas::kFirstPageRows, {0, 0, 255, 255})));
+    tall->setPosition(192, 128);
+    root->addChild(tall);
+    ASSERT_EQ(tall->getTexture()->atlasPage(), page);
+    ASSERT_GT(page->pixelsHigh(), rowsBefore);
+    Image img = render(root);
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 1);
+    expectPixel(img, 64, 128, 255, 0, 0);
+    expectPixel(img, 64, 128 + 14, 255, 0, 0);
+    expectPixel(img, 192, 128, 0, 0, 255);
+    expectPixel(img, 192, 4, 0, 0, 255);
+    expectPixel(img, 128, 128, 0, 0, 0);
 }
 
 // A new GL renderer stands for a context that was lost and made again: the page uploads again from the

@@ -122,8 +122,7 @@ TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
              t.mover->setColor({255, 128, 128});
          },
          true},
-        // Every shape between the old and the new place counts as changed: here most of the frame.
-        {"a sprite went to the front", [](auto& t) { t.mover->setZOrder(5); }, false},
+        {"a sprite went to the front", [](auto& t) { t.mover->setZOrder(5); }, true},
         {"a node added",
          [](auto& t) {
              t.extra = Sprite::createWithTexture(solid(20, 20, {0, 255, 255, 255}));
@@ -132,6 +131,16 @@ TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
          },
          true},
         {"a node removed", [](auto& t) { t.extra->removeFromParent(); }, true},
+        {"a node added beneath the others and another far away moved",
+         [](auto& t) {
+             t.extra = Sprite::createWithTexture(solid(20, 20, {0, 255, 255, 255}));
+             t.extra->setPosition(50, 50);
+             t.extra->setZOrder(-1);
+             t.stage->addChild(t.extra);
+             t.disc->setPosition(-10, 5);
+         },
+         true},
+        {"it went again", [](auto& t) { t.extra->removeFromParent(); }, true},
         {"the clipped picture moved inside its stencil", [](auto& t) { t.clipped->setPosition(9, -7); },
          true},
         {"the stencil moved", [](auto& t) { t.disc->setPosition(-12, 5); }, true},

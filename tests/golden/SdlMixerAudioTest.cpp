@@ -1,9 +1,14 @@
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/SdlMixerAudioEngine.h"
@@ -78,6 +83,43 @@ TEST_F(SdlMixerAudioTest, GameMusicInOggPlays) {
     Files::instance().setAssetRoot(VIMO_ASSETS);
     audio->playMusic("music/bgm1.ogg", true);
     EXPECT_TRUE(audio->isMusicPlaying());
+}
+
+// The loudest sample the mixer handed the device over a few passes.
+class MixPeak {
+public:
+    MixPeak() { Mix_SetPostMix(&MixPeak::note, this); }
+    ~MixPeak() { Mix_SetPostMix(nullptr, nullptr); }
+    int over(std::chrono::milliseconds span) {
+        peak_ = 0;
+        std::this_thread::sleep_for(span);
+        return peak_;
+    }
+
+private:
+    static void note(void* self, Uint8* stream, int bytes) {
+        auto* p = static_cast<MixPeak*>(self);
+        const auto* samples = reinterpret_cast<const Sint16*>(stream);
+        int peak = p->peak_;
+        for (int i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        p->peak_ = peak;
+    }
+    std::atomic<int> peak_{0};
+};
+
+// The music plays on a voice of the mixer as the effects do: each volume must reach its own sounds only.
+TEST_F(SdlMixerAudioTest, EffectsVolumeLeavesTheMusicAloneAndMusicVolumeTheEffects) {
+    const auto span = std::chrono::milliseconds(250);  // several mixing passes
+    MixPeak mix;
+    audio->setEffectsVolume(0);
+    audio->playMusic("music/loop.wav", true);
+    EXPECT_GT(mix.over(span), 0) << "the music sounds with the effects silenced";
+    audio->setMusicVolume(0);
+    EXPECT_EQ(mix.over(span), 0) << "silenced music";
+    audio->setEffectsVolume(1);
+    audio->playEffect("music/click.wav");
+    EXPECT_GT(mix.over(span), 0) << "an effect sounds with the music silenced";
+    EXPECT_TRUE(audio->isMusicPlaying()) << "a silenced music still plays on";
 }
 
 TEST_F(SdlMixerAudioTest, MissingSoundsAreLoggedOnceAndPlayNothing) {

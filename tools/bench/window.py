@@ -91,6 +91,29 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime of every thread
 
 
+def cpu_ns_of_threads(pid):
+    """CPU time of the threads alive now, in nanoseconds (the scheduler's own count, /proc/.../schedstat).
+    /proc/PID/stat counts in clock ticks (10 ms): over 20 s a tick is 0.05 % of a core, too coarse for a
+    screen at rest."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def cpu_span(pid, start, end):
+    """CPU seconds between two readings of (stat seconds, {alive threads' ns}). Threads alive at both ends
+    are counted to the nanosecond; when the coarse whole-process count is more than two ticks above that,
+    threads that came and went carried the difference, and the coarse count is the figure."""
+    fine = (end[1] - start[1]) / 1e9
+    coarse = end[0] - start[0]
+    return coarse if coarse > fine + 2.0 / TICKS else fine
+
+
 def resident_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -100,10 +123,10 @@ def resident_mb(pid):
 
 
 def measure(pid, counter, seconds):
-    c0, t0 = cpu_seconds(pid), time.monotonic()
+    c0, t0 = (cpu_seconds(pid), cpu_ns_of_threads(pid)), time.monotonic()
     frames = counter.count_for(seconds)
-    c1, t1 = cpu_seconds(pid), time.monotonic()
-    return {"cpu": 100.0 * (c1 - c0) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(pid)}
+    c1, t1 = (cpu_seconds(pid), cpu_ns_of_threads(pid)), time.monotonic()
+    return {"cpu": 100.0 * cpu_span(pid, c0, c1) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(pid)}
 
 
 def stop(proc):
@@ -342,7 +365,7 @@ def main():
             if r is None:
                 print(f"{name:34} {'no window':>16}")
                 continue
-            print(f"{name:34} {r['cpu']:16.2f} {r['fps']:9.1f} {r['rss']:12.1f}", flush=True)
+            print(f"{name:34} {r['cpu']:16.3f} {r['fps']:9.1f} {r['rss']:12.1f}", flush=True)
         if not args.only or "start" in args.only:
             print(f"\n{'start-up to the window (median of 3)':40} {'ms':>8}")
             starts = [("vimo", [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
