@@ -24,6 +24,7 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_MyArmaturePool.h"
 #include "board/vimo_Object.h"
+#include "engine/base/RequestRecording.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -238,6 +239,14 @@ int piecesRunningActions() {
 // their own.
 void BM_AllocationsAtRest(benchmark::State& state) {
     const auto rest = static_cast<Rest>(state.range(0));
+    // The game as played, with no script attached, keeps no record of its sound requests. On (the
+    // default, for tests), the record of effect names grows with every effect asked for, and its vector
+    // allocates each time it doubles: once in a while in whatever frame asks for the next effect (the
+    // hint's "tips" sound in one of four hints, in one run).
+    struct NoRecording {
+        NoRecording() { engine::RequestRecording::setEnabled(false); }
+        ~NoRecording() { engine::RequestRecording::setEnabled(true); }
+    } asPlayed;
     Stage stage;
     engine::Director& d = engine::Director::instance();
     if (rest == Rest::Menu) {
