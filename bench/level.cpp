@@ -116,9 +116,12 @@ struct Stage {
     vimo_StarScene* game = nullptr;
 };
 
-// Leaves the running level as the game leaves one: its pooled pieces go with it, so the next level's
-// pictures share one page as they do in play (pooled pieces would keep the previous level's page).
+// Leaves the running level as a player leaves one, once its board is still: its pooled pieces and
+// finished effects go with it, so the next level's pictures share one page as they do in play (pooled
+// ones would keep the previous level's page, and effects still playing stay in the pool).
 void leaveLevel() {
+    for (int i = 0; i < 60 * 10 && vimo_ScriptGame::runningLevel() && !vimo_ScriptGame::isIdle(); ++i)
+        engine::Director::instance().drawFrame(kFrame);
     vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
     engine::Director::reset();
 }
