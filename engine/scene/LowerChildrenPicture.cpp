@@ -4,13 +4,14 @@
 
 namespace engine {
 
-LowerChildrenPicture::LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover,
+LowerChildrenPicture::LowerChildrenPicture(const Node& owner, int belowZ, Kind kind, RefPtr<Node> cover,
                                            std::function<void()> lost)
     : owner_(owner),
       belowZ_(belowZ),
       cover_(std::move(cover)),
       picture_(FramePicture::Tiles::ByBounds, lost) {
-    if (cover_) ground_ = std::make_unique<FramePicture>(FramePicture::Tiles::Opaque, std::move(lost));
+    if (kind == Kind::Backdrop)
+        ground_ = std::make_unique<FramePicture>(FramePicture::Tiles::Opaque, std::move(lost));
 }
 
 size_t LowerChildrenPicture::countLower(const std::vector<RefPtr<Node>>& children) const {

@@ -24,9 +24,11 @@ class Renderer;
 // is what each frame lays (so every pixel is what laying the first picture over the ground gives).
 class LowerChildrenPicture {
 public:
-    // `cover`, when given, makes it a backdrop: a child of `owner` drawn above them whose own opaque
-    // picture hides parts of the frame, where the backdrop need not be laid.
-    LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover, std::function<void()> lost);
+    enum class Kind : uint8_t { Picture, Backdrop };
+    // A backdrop's `cover` (or null) is a child of `owner` drawn above them whose own opaque picture
+    // hides parts of the frame, where the backdrop need not be laid.
+    LowerChildrenPicture(const Node& owner, int belowZ, Kind kind, RefPtr<Node> cover,
+                         std::function<void()> lost);
     LowerChildrenPicture(const LowerChildrenPicture&) = delete;
     LowerChildrenPicture& operator=(const LowerChildrenPicture&) = delete;
 
