@@ -24,6 +24,7 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_MyArmaturePool.h"
 #include "board/vimo_Object.h"
+#include "engine/base/RequestRecording.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -115,9 +116,12 @@ struct Stage {
     vimo_StarScene* game = nullptr;
 };
 
-// Leaves the running level as the game leaves one: its pooled pieces go with it, so the next level's
-// pictures share one page as they do in play (pooled pieces would keep the previous level's page).
+// Leaves the running level as a player leaves one, once its board is still: its pooled pieces and
+// finished effects go with it, so the next level's pictures share one page as they do in play (pooled
+// ones would keep the previous level's page, and effects still playing stay in the pool).
 void leaveLevel() {
+    for (int i = 0; i < 60 * 10 && vimo_ScriptGame::runningLevel() && !vimo_ScriptGame::isIdle(); ++i)
+        engine::Director::instance().drawFrame(kFrame);
     vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
     engine::Director::reset();
 }
@@ -238,6 +242,14 @@ int piecesRunningActions() {
 // their own.
 void BM_AllocationsAtRest(benchmark::State& state) {
     const auto rest = static_cast<Rest>(state.range(0));
+    // The game as played, with no script attached, keeps no record of its sound requests. On (the
+    // default, for tests), the record of effect names grows with every effect asked for, and its vector
+    // allocates each time it doubles: once in a while in whatever frame asks for the next effect (the
+    // hint's "tips" sound in one of four hints, in one run).
+    struct NoRecording {
+        NoRecording() { engine::RequestRecording::setEnabled(false); }
+        ~NoRecording() { engine::RequestRecording::setEnabled(true); }
+    } asPlayed;
     Stage stage;
     engine::Director& d = engine::Director::instance();
     if (rest == Rest::Menu) {

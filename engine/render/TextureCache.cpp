@@ -69,6 +69,9 @@ void TextureCache::remove(const std::string& key) {
 }
 
 size_t TextureCache::removeUnused() {
+    // Between frames no batch names the white picture of a page let go any more; kept, it would keep
+    // that whole page.
+    retiredWhite_ = nullptr;
     size_t removed = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Texture& t = *it->second;

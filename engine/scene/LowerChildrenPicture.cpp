@@ -4,13 +4,14 @@
 
 namespace engine {
 
-LowerChildrenPicture::LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover,
+LowerChildrenPicture::LowerChildrenPicture(const Node& owner, int belowZ, Kind kind, RefPtr<Node> cover,
                                            std::function<void()> lost)
     : owner_(owner),
       belowZ_(belowZ),
       cover_(std::move(cover)),
       picture_(FramePicture::Tiles::ByBounds, lost) {
-    if (cover_) ground_ = std::make_unique<FramePicture>(FramePicture::Tiles::Opaque, std::move(lost));
+    if (kind == Kind::Backdrop)
+        ground_ = std::make_unique<FramePicture>(FramePicture::Tiles::Opaque, std::move(lost));
 }
 
 size_t LowerChildrenPicture::countLower(const std::vector<RefPtr<Node>>& children) const {
@@ -43,10 +44,14 @@ bool LowerChildrenPicture::redraw(const std::vector<RefPtr<Node>>& children, siz
         for (size_t k = first; k < count; ++k) children[k]->visit(renderer, transform, state);
     });
     if (!drawn || !ground_) return drawn;
-    return ground_->redraw(renderer, transform, state, [&] {
+    drawn = ground_->redraw(renderer, transform, state, [&] {
         children[0]->visit(renderer, transform, state);
         picture_.draw(renderer);
     });
+    // The backdrop holds all it shows; the next change draws the cells afresh anyway, so their own
+    // picture need not keep a frame's worth of memory meanwhile.
+    picture_.drop();
+    return drawn;
 }
 
 void LowerChildrenPicture::lay(Renderer& renderer, const Affine& transform, const DrawState& state) const {
@@ -78,8 +83,8 @@ size_t LowerChildrenPicture::visit(const std::vector<RefPtr<Node>>& children, Re
         current_ = false;
         return count;
     }
-    bool stale = picture_.isStale(renderer, transform, state) ||
-                 (ground_ && ground_->isStale(renderer, transform, state));
+    bool stale =
+        ground_ ? ground_->isStale(renderer, transform, state) : picture_.isStale(renderer, transform, state);
     if (changed || !current_ || stale) {
         current_ = redraw(children, count, renderer, transform, state);
         // Drawn directly, or into the picture: either way what they show now is what was drawn.

@@ -24,9 +24,11 @@ class Renderer;
 // is what each frame lays (so every pixel is what laying the first picture over the ground gives).
 class LowerChildrenPicture {
 public:
-    // `cover`, when given, makes it a backdrop: a child of `owner` drawn above them whose own opaque
-    // picture hides parts of the frame, where the backdrop need not be laid.
-    LowerChildrenPicture(const Node& owner, int belowZ, RefPtr<Node> cover, std::function<void()> lost);
+    enum class Kind : uint8_t { Picture, Backdrop };
+    // A backdrop's `cover` (or null) is a child of `owner` drawn above them whose own opaque picture
+    // hides parts of the frame, where the backdrop need not be laid.
+    LowerChildrenPicture(const Node& owner, int belowZ, Kind kind, RefPtr<Node> cover,
+                         std::function<void()> lost);
     LowerChildrenPicture(const LowerChildrenPicture&) = delete;
     LowerChildrenPicture& operator=(const LowerChildrenPicture&) = delete;
 
@@ -49,7 +51,7 @@ private:
     const Node& owner_;
     int belowZ_;
     RefPtr<Node> cover_;
-    FramePicture picture_;                  // the children (above the ground, for a backdrop)
+    FramePicture picture_;  // the children (a backdrop: those above the ground, only while composing)
     std::unique_ptr<FramePicture> ground_;  // a backdrop's: the first child with the picture laid over it
     std::vector<const Node*> drawn_;        // the children the picture shows, in drawing order
     bool current_ = false;                  // the picture shows them as they are

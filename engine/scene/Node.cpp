@@ -456,13 +456,17 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, const DrawSt
 void Node::draw(Renderer&, const Affine&, const DrawState&) {}
 
 void Node::keepChildrenBelowAsPicture(int z) {
-    lowerPicture_ = std::make_unique<LowerChildrenPicture>(*this, z, nullptr, [this] { markChanged(); });
+    lowerPicture_ = std::make_unique<LowerChildrenPicture>(*this, z, LowerChildrenPicture::Kind::Picture,
+                                                           nullptr, [this] { markChanged(); });
     markChanged();
 }
 
 void Node::keepChildrenBelowAsBackdrop(int z, Node* cover) {
-    lowerPicture_ =
-        std::make_unique<LowerChildrenPicture>(*this, z, RefPtr<Node>(cover), [this] { markChanged(); });
+    // Held by this node, a cover at or above it would keep itself alive; it could not cover anyway.
+    for (const Node* up = this; up && cover; up = up->parent_)
+        if (up == cover) cover = nullptr;
+    lowerPicture_ = std::make_unique<LowerChildrenPicture>(*this, z, LowerChildrenPicture::Kind::Backdrop,
+                                                           RefPtr<Node>(cover), [this] { markChanged(); });
     markChanged();
 }
 

@@ -108,4 +108,19 @@ TEST_F(TexturePixelsTest, PicturesOnlyTheLeavingScreenShowedGo) {
     EXPECT_EQ(again->pixels().size(), size_t(kWide) * 4 * 4) << "decoded again from its file";
 }
 
+// A level empties the cache when it leaves: the white picture of colour layers then joins the next page,
+// and once the screen changed nothing keeps the page it left (a whole page of the level's pictures).
+TEST_F(TexturePixelsTest, ThePageTheWhitePictureLeftGoesWithTheScreen) {
+    TextureCache& cache = TextureCache::instance();
+    TextureCache::ScopedAtlas pages(true);
+    RefPtr<Texture> oldPage(cache.white()->atlasPage());
+    ASSERT_TRUE(oldPage);
+    cache.removeAll();
+    ASSERT_NE(cache.white()->atlasPage(), oldPage.get());
+    Director::instance().replaceScene(Scene::create().get(), false);
+    scene_ = nullptr;
+    Director::instance().drawFrame(kFrame);
+    EXPECT_EQ(oldPage->referenceCount(), 1) << "only this test holds the page the white picture left";
+}
+
 }  // namespace
