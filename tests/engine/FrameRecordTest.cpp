@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FrameRecordJoin, JoinsNearRectanglesAndKeepsAtMostTheNumberAsked) {
     const PixelRect frame{0, 0, 400, 400};
-    std::vector<PixelRect> damage = {{0, 0, 10, 10}, {12, 0, 20, 10}, {300, 300, 310, 310}, {-50, -50, -40, -40}};
+    std::vector<PixelRect> damage = {
+        {0, 0, 10, 10}, {12, 0, 20, 10}, {300, 300, 310, 310}, {-50, -50, -40, -40}};
     FrameRecord::joinDamage(damage, frame, 4);
     ASSERT_EQ(damage.size(), 2u) << "near ones joined, the one off the frame dropped";
     EXPECT_EQ(damage[0], (PixelRect{0, 0, 20, 10}));
