@@ -88,8 +88,10 @@ void vimo_TargetTracker::readPlaces(ui::Widget* layout, Vec2 panelOffset) {
     for (int i = 0; i < 4; ++i) {
         if (ui::Widget* place = ui::seekWidgetByName(layout, places[i])) places_[i] = place->getPosition();
     }
-    if (ui::Widget* muban = ui::seekWidgetByName(layout, "muban"))
+    if (ui::Widget* muban = ui::seekWidgetByName(layout, "muban")) {
         singlePlace_ = muban->getPosition() + panelOffset;
+        goalPlateSize_ = muban->getContentSize() * muban->getScale();
+    }
 }
 
 void vimo_TargetTracker::build(Node* layer, int targetType, int targetScore, ui::Widget* topPanel) {
@@ -167,8 +169,12 @@ void vimo_TargetTracker::giveTargetAreaToTutorial(int targetType) const {
     if (targetType == vimo_HappyLayer::kScoreTarget) {
         // The single target place is already where the goal stands on screen (the icons of the other
         // objectives are placed there as is), so the tutorial's cut-out is centred on it: moved up by
-        // another visible height, as an older layout needed, it would point above the screen.
-        area = Rect(singlePlace_.x - 40 * s, singlePlace_.y - 40 * s, 80 * s, 80 * s);
+        // another visible height, as an older layout needed, it would point above the screen. The score
+        // and its target fill the goal's plate, so the cut-out frames the plate: an icon's 80-point
+        // square showed only the middle digits of "0/450".
+        const Size plate = goalPlateSize_.width > 0 ? goalPlateSize_ : Size(80, 80);
+        area = Rect(singlePlace_.x - plate.width * 0.5f * s, singlePlace_.y - plate.height * 0.5f * s,
+                    plate.width * s, plate.height * s);
     } else {
         Node* first = !pieceIcons_.empty()  ? static_cast<Node*>(pieceIcons_[0])
                       : !cellIcons_.empty() ? static_cast<Node*>(cellIcons_[0])

@@ -75,5 +75,6 @@ private:
     engine::ui::TextAtlas* scoreLabel_ = nullptr;
     int targetScore_ = 0;
     engine::Vec2 singlePlace_;
+    engine::Size goalPlateSize_;  // the goal plate behind the score, unscaled by the screen
     std::array<engine::Vec2, 4> places_{};
 };

@@ -5,6 +5,7 @@
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/ui/Widget.h"
 #include "tutorial/vimo_TutorialManager.h"
 
 // Points, stars and collected targets through a running level layer (levels 801: stars at 300, 500 and
@@ -247,6 +248,19 @@ TEST_P(LevelTargetArea, LiesOnTheTopPanelInsideTheScreen) {
     EXPECT_LE(area.maxX(), vs.width);
     EXPECT_GE(area.minY(), vs.height * 0.7f) << "the goal stands in the top panel";
     EXPECT_LE(area.maxY(), vs.height);
+    if (GetParam() != 801) return;
+    // The score objective's cut-out frames the whole goal, score and target, not just its middle digits.
+    auto* layout = dynamic_cast<engine::ui::Widget*>(layer_->getTopPanel()->getParent());
+    ASSERT_NE(layout, nullptr);
+    auto* goal = engine::ui::seekWidgetByName(layout, "AtlasLabel_28");
+    ASSERT_NE(goal, nullptr);
+    const engine::Size size = goal->getContentSize();
+    const engine::Vec2 lowLeft = goal->convertToWorldSpace({0, 0});
+    const engine::Vec2 topRight = goal->convertToWorldSpace({size.width, size.height});
+    EXPECT_LE(area.minX(), lowLeft.x);
+    EXPECT_GE(area.maxX(), topRight.x);
+    EXPECT_LE(area.minY(), lowLeft.y);
+    EXPECT_GE(area.maxY(), topRight.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Objectives, LevelTargetArea, ::testing::Values(801, 805, 807), [](const auto& info) {

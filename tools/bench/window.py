@@ -4,7 +4,8 @@
 Each case starts one program in a 405 x 720 window on a private Xvfb display, lets it settle, then for
 a fixed span reads from /proc the CPU time of the whole process (all its threads), counts the frames the
 X server received for the screen (XDamage notifications on the root window, re-armed after each one),
-and reads the resident memory at the end. The peers are run as black boxes: started, resized, clicked.
+and reads the resident memory (and of it, the pages the process alone wrote) at the end. The peers are
+run as black boxes: started, resized, clicked.
 
     tools/bench/window.py [--vimo build/release/vimo] [--seconds 20] [--settle 5] [--only NAME]
 """
@@ -122,11 +123,26 @@ def resident_mb(pid):
     return 0.0
 
 
+def private_mb(pid):
+    """What this process alone holds: its written pages (heap, GL driver's copies of textures, relocated
+    library data). The rest of the resident memory is clean pages of the programs and libraries (LLVM's
+    code for llvmpipe), shared with every process that maps them and dropped by the kernel at need."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Private_Dirty:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return 0.0
+
+
 def measure(pid, counter, seconds):
     c0, t0 = (cpu_seconds(pid), cpu_ns_of_threads(pid)), time.monotonic()
     frames = counter.count_for(seconds)
     c1, t1 = (cpu_seconds(pid), cpu_ns_of_threads(pid)), time.monotonic()
-    return {"cpu": 100.0 * cpu_span(pid, c0, c1) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(pid)}
+    return {"cpu": 100.0 * cpu_span(pid, c0, c1) / (t1 - t0), "fps": frames / (t1 - t0), "rss": resident_mb(pid),
+            "private": private_mb(pid)}
 
 
 def stop(proc):
@@ -350,7 +366,7 @@ def main():
         time.sleep(1.5)
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         counter = DamageCounter(display)
-        print(f"{'case':34} {'CPU % of a core':>16} {'frames/s':>9} {'resident MB':>12}")
+        print(f"{'case':34} {'CPU % of a core':>16} {'frames/s':>9} {'resident MB':>12} {'private MB':>11}")
         for name, run in cases:
             timing = dict(vars(args))
             if "before the hint" in name:
@@ -365,7 +381,7 @@ def main():
             if r is None:
                 print(f"{name:34} {'no window':>16}")
                 continue
-            print(f"{name:34} {r['cpu']:16.3f} {r['fps']:9.1f} {r['rss']:12.1f}", flush=True)
+            print(f"{name:34} {r['cpu']:16.3f} {r['fps']:9.1f} {r['rss']:12.1f} {r['private']:11.1f}", flush=True)
         if not args.only or "start" in args.only:
             print(f"\n{'start-up to the window (median of 3)':40} {'ms':>8}")
             starts = [("vimo", [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
