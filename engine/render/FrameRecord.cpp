@@ -1,7 +1,10 @@
 #include "engine/render/FrameRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -31,6 +34,32 @@ bool near(const PixelRect& a, const PixelRect& b) {
 bool sameVertex(const Vertex& a, const Vertex& b) {
     return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
            a.a == b.a;
+}
+
+// A quad laid upright with its picture upright on it: u follows x alone and v follows y alone, so a
+// part of the picture shows in one rectangle of the frame.
+bool uprightQuad(const Vertex* q) {
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            if ((q[a].x == q[b].x) != (q[a].u == q[b].u)) return false;
+            if ((q[a].y == q[b].y) != (q[a].v == q[b].v)) return false;
+        }
+    float minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, q[i].x);
+        maxX = std::max(maxX, q[i].x);
+        minY = std::min(minY, q[i].y);
+        maxY = std::max(maxY, q[i].y);
+    }
+    // Two corners on each side: a rectangle, not a sliver or a bent quad.
+    for (int i = 0; i < 4; ++i)
+        if ((q[i].x != minX && q[i].x != maxX) || (q[i].y != minY && q[i].y != maxY)) return false;
+    return minX < maxX && minY < maxY;
+}
+
+// Where a texture coordinate `t` lands between two corners (a at ta, b at tb).
+float along(float t, float a, float ta, float b, float tb) {
+    return a + (t - ta) / (tb - ta) * (b - a);
 }
 
 }  // namespace
@@ -76,11 +105,63 @@ bool FrameRecord::same(const Shape& mine, const FrameRecord& last, const Shape& 
                       last.indices_.begin() + theirs.firstIndex);
 }
 
+bool FrameRecord::sameButPart(const Shape& mine, const FrameRecord& last, const Shape& theirs,
+                              PixelRect& part) const {
+    const Look& a = mine.look;
+    const Look& b = theirs.look;
+    if (a.kind != Kind::Draw || !a.texture || a.texture != b.texture || a.version == b.version ||
+        mine.vertexCount != 4 || theirs.vertexCount != 4)
+        return false;
+    Look sameVersion = b;
+    sameVersion.version = a.version;
+    if (!(a == sameVersion) || a.version != a.texture->contentVersion()) return false;
+    Shape asTheirs = theirs;
+    asTheirs.look = a;
+    if (!same(mine, last, asTheirs)) return false;
+    PixelRect texels;
+    if (!a.texture->changedOnlyWithin(b.version, texels)) return false;
+    const Vertex* q = &vertices_[mine.firstVertex];
+    if (!uprightQuad(q)) return false;
+    if (texels.empty()) {
+        part = {};
+        return true;
+    }
+    // Corners with different x (and y) in the picture and on the frame.
+    const Vertex* side = q;
+    const Vertex* across = q;
+    const Vertex* up = q;
+    for (int i = 1; i < 4; ++i) {
+        if (q[i].x != q[0].x) across = &q[i];
+        if (q[i].y != q[0].y) up = &q[i];
+    }
+    // One texel more on each side: a smoothly filtered pixel reads its neighbours too.
+    float w = float(a.texture->pixelsWide()), h = float(a.texture->pixelsHigh());
+    float u0 = float(texels.x0 - 1) / w, u1 = float(texels.x1 + 1) / w;
+    float v0 = float(texels.y0 - 1) / h, v1 = float(texels.y1 + 1) / h;
+    float xa = along(u0, side->x, side->u, across->x, across->u);
+    float xb = along(u1, side->x, side->u, across->x, across->u);
+    float ya = along(v0, side->y, side->v, up->y, up->v);
+    float yb = along(v1, side->y, side->v, up->y, up->v);
+    // Rounded out, and one pixel more for a pixel centre on the edge.
+    PixelRect onFrame{
+        int(std::floor(std::min(xa, xb) * pixelsX_)) - 1, int(std::floor(std::min(ya, yb) * pixelsY_)) - 1,
+        int(std::ceil(std::max(xa, xb) * pixelsX_)) + 1, int(std::ceil(std::max(ya, yb) * pixelsY_)) + 1};
+    part = clip(onFrame, mine.bounds);
+    return true;
+}
+
 void FrameRecord::addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const {
     size_t mine = shapes_.size(), theirs = last.shapes_.size();
     size_t i = 0, j = 0;
     while (i < mine && j < theirs) {
         if (same(shapes_[i], last, last.shapes_[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        PixelRect part;
+        if (sameButPart(shapes_[i], last, last.shapes_[j], part)) {
+            if (!part.empty()) damage.push_back(part);
             ++i;
             ++j;
             continue;

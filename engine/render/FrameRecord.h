@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "engine/render/BlendFunc.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/Vertex.h"
 
 namespace engine {
 
 class Texture;
-
-// A rectangle of the frame's pixels, [x0, x1) x [y0, y1), y from the bottom as GL counts.
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // What one frame drew into the window, shape by shape in drawing order, kept so that the next frame can
 // tell where its pixels may differ: a pixel that no differing shape of either frame touches went through
@@ -40,6 +33,11 @@ public:
     };
 
     void reset();
+    // Frame pixels per world unit, to place a picture's changed part on the frame.
+    void setPixelScale(float sx, float sy) {
+        pixelsX_ = sx;
+        pixelsY_ = sy;
+    }
     // A shape and the pixels it may touch.
     void addShape(const Look& look, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                   size_t indexCount, const PixelRect& bounds);
@@ -67,6 +65,10 @@ private:
         PixelRect bounds;
     };
     bool same(const Shape& mine, const FrameRecord& last, const Shape& theirs) const;
+    // The same shape showing a picture that changed only in part since the other frame drew it: where
+    // that part lies on the frame.
+    bool sameButPart(const Shape& mine, const FrameRecord& last, const Shape& theirs, PixelRect& part) const;
+    float pixelsX_ = 1, pixelsY_ = 1;
     std::vector<Shape> shapes_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;

@@ -458,8 +458,9 @@ void GlRenderer::applyTarget() {
 void GlRenderer::clearTarget(float r, float g, float b, float a) {
     // Render textures hold premultiplied colour.
     float k = currentTarget().texture ? a : 1.0f;
-    // A clear reaches the whole target, or only the part of the frame being drawn again.
-    Rect part = frameDamagePixels();
+    // A clear reaches the whole target, or only the part of the frame being drawn again, or of a
+    // picture drawn again in part (its scissor).
+    Rect part = currentTarget().texture ? scissorPixels() : frameDamagePixels();
     if (part.size.width < 0) {
         glDisable(GL_SCISSOR_TEST);
     } else {

@@ -82,7 +82,7 @@ bool touches(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 Renderer::Renderer() {
-    targets_.push_back({nullptr, {720, 1280}, {720, 1280}});
+    targets_.push_back({nullptr, {720, 1280}, {720, 1280}, {}, {}});
 }
 
 Renderer::~Renderer() = default;
@@ -94,7 +94,7 @@ void Renderer::beginFrame(Size visibleSize, Size framePixels) {
     visible_ = visibleSize;
     pixels_ = framePixels;
     targets_.resize(1);
-    targets_[0] = {nullptr, visibleSize, framePixels};
+    targets_[0] = {nullptr, visibleSize, framePixels, {}, {}};
     stencils_.clear();
     scissors_.clear();
     savedScissors_.clear();
@@ -105,6 +105,8 @@ void Renderer::beginFrame(Size visibleSize, Size framePixels) {
     deferring_ = frameKept_;
     frameWhole_ = !lastValid_ || overlay_ || visibleSize != lastVisible_ || framePixels != lastPixels_;
     record_.reset();
+    record_.setPixelScale(visibleSize.width > 0 ? framePixels.width / visibleSize.width : 1,
+                          visibleSize.height > 0 ? framePixels.height / visibleSize.height : 1);
     steps_.clear();
     stepTextures_.clear();
     stepVertices_.clear();
@@ -392,14 +394,8 @@ void Renderer::append(Texture* texture, const Vertex* v, size_t nv, const uint16
     }
     Target& into = targets_.back();
     for (size_t i = 0; i < nv; ++i) {
-        if (into.maxX < into.minX) {
-            into.minX = into.maxX = v[i].x;
-            into.minY = into.maxY = v[i].y;
-        }
-        into.minX = std::min(into.minX, v[i].x);
-        into.maxX = std::max(into.maxX, v[i].x);
-        into.minY = std::min(into.minY, v[i].y);
-        into.maxY = std::max(into.maxY, v[i].y);
+        into.drawn.add(v[i].x, v[i].y);
+        into.part.add(v[i].x, v[i].y);
     }
     auto base = uint16_t(vertices_.size());
     size_t first = vertices_.size();
@@ -519,10 +515,21 @@ Rect Renderer::scissorPixels() const {
     return damage.size.width < 0 ? pixels : intersect(pixels, damage);
 }
 
+Rect Renderer::Extent::rect() const {
+    if (maxX < minX) return {};
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 Rect Renderer::drawnBounds() const {
-    const Target& t = targets_.back();
-    if (t.maxX < t.minX) return {};
-    return {t.minX, t.minY, t.maxX - t.minX, t.maxY - t.minY};
+    return targets_.back().drawn.rect();
+}
+
+void Renderer::startDrawnPart() {
+    targets_.back().part = {};
+}
+
+Rect Renderer::drawnPartBounds() const {
+    return targets_.back().part.rect();
 }
 
 bool Renderer::pushRenderTarget(Texture* target) {
@@ -535,7 +542,7 @@ bool Renderer::pushRenderTarget(Texture* target, Size world) {
     // Drawn into again after the frame drew it: the frame's earlier draws must show it as it was.
     if (recordsFrame() && frameUses(target)) drawRecordedNow();
     target->markContentChanged();
-    targets_.push_back({target, world, target->getContentSize()});
+    targets_.push_back({target, world, target->getContentSize(), {}, {}});
     savedScissors_.push_back(std::move(scissors_));
     savedStencils_.push_back(std::move(stencils_));
     scissors_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,8 +79,12 @@ public:
     // The rectangle, in the current target's world, holding every shape drawn into it since it was
     // pushed (empty when none was).
     Rect drawnBounds() const;
+    // The same for what was drawn into it since startDrawnPart (one node of several, say).
+    void startDrawnPart();
+    Rect drawnPartBounds() const;
     void popRenderTarget();
-    // Clears the current target (or the frame) to a straight-alpha colour.
+    // Clears the current target (or the frame) to a straight-alpha colour; inside a render target, only
+    // within its scissor (a picture drawn again in part).
     void clear(float r, float g, float b, float a);
 
     // The platform showed the frame: unless the frame is kept, a window's back buffer no longer holds it.
@@ -124,11 +129,26 @@ protected:
         bool inverted = false;
         bool writing = true;
     };
+    struct Extent {
+        float minX = 0, minY = 0, maxX = -1, maxY = -1;
+        void add(float x, float y) {
+            if (maxX < minX) {
+                minX = maxX = x;
+                minY = maxY = y;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        Rect rect() const;
+    };
     struct Target {
         Texture* texture = nullptr;  // null = the frame
         Size world;
         Size pixels;
-        float minX = 0, minY = 0, maxX = -1, maxY = -1;  // what was drawn into it
+        Extent drawn;  // what was drawn into it
+        Extent part;   // what was drawn into it since startDrawnPart
     };
     // Backend hooks; the base draws nothing.
     virtual void submit(const Batch& batch, const std::vector<Vertex>& vertices,

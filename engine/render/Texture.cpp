@@ -176,7 +176,24 @@ std::atomic<uint64_t> gNextContentVersion{1};
 Texture::Texture() : version_(gNextContentVersion.fetch_add(1, std::memory_order_relaxed)) {}
 
 void Texture::markContentChanged() {
+    changedFrom_ = version_;
     version_ = gNextContentVersion.fetch_add(1, std::memory_order_relaxed);
+    changedPart_ = {0, 0, width_, height_};
+}
+
+void Texture::limitLastChange(const PixelRect& part) {
+    changedPart_ = {std::max(part.x0, changedPart_.x0), std::max(part.y0, changedPart_.y0),
+                    std::min(part.x1, changedPart_.x1), std::min(part.y1, changedPart_.y1)};
+}
+
+bool Texture::changedOnlyWithin(uint64_t since, PixelRect& part) const {
+    if (since == version_) {
+        part = {};
+        return true;
+    }
+    if (since != changedFrom_ || changedFrom_ == 0) return false;
+    part = changedPart_;
+    return true;
 }
 
 Texture::~Texture() {

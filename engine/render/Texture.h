@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/PixelRect.h"
 
 namespace engine {
 
@@ -45,6 +46,12 @@ public:
     // filtering changed); never the same for two textures, so a frame can tell it drew the same pixels.
     uint64_t contentVersion() const { return version_; }
     void markContentChanged();
+    // The last change reached only `part` of the picture (in its pixels, as texture coordinates count
+    // them: x = u * width, y = v * height), the rest holding what it held.
+    void limitLastChange(const PixelRect& part);
+    // Whether the picture differs from what it showed at version `since` only inside `part` (empty when
+    // it is the same picture); false when that is not known.
+    bool changedOnlyWithin(uint64_t since, PixelRect& part) const;
     void setPath(const std::string& p) { path_ = p; }
 
     // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
@@ -112,6 +119,8 @@ public:
 private:
     Texture();
     uint64_t version_ = 0;
+    uint64_t changedFrom_ = 0;  // the version before the last change
+    PixelRect changedPart_;     // what the last change reached
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;

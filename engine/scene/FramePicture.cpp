@@ -1,5 +1,7 @@
 #include "engine/scene/FramePicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -50,6 +52,27 @@ bool FramePicture::redraw(Renderer& renderer, const Affine& transform, const Dra
     transform_ = transform;
     state_ = state;
     world_ = world;
+    return true;
+}
+
+bool FramePicture::redrawPart(Renderer& renderer, const Affine& transform, const DrawState& state,
+                              const Rect& part, const std::function<void()>& content) {
+    if (how_ != Tiles::Opaque || isStale(renderer, transform, state)) return false;
+    Size world = renderer.visibleSize(), pixels = renderer.framePixels();
+    float sx = pixels.width / world.width, sy = pixels.height / world.height;
+    PixelRect texels{std::max(0, int(std::floor(part.minX() * sx))),
+                     std::max(0, int(std::floor(part.minY() * sy))),
+                     std::min(int(pixels.width), int(std::ceil(part.maxX() * sx))),
+                     std::min(int(pixels.height), int(std::ceil(part.maxY() * sy)))};
+    if (texels.empty()) return true;
+    if (!renderer.pushRenderTarget(picture_.get(), world)) return false;
+    renderer.pushScissor(Rect(float(texels.x0) / sx, float(texels.y0) / sy, float(texels.x1 - texels.x0) / sx,
+                              float(texels.y1 - texels.y0) / sy));
+    renderer.clear(0, 0, 0, 0);
+    content();
+    renderer.popScissor();
+    renderer.popRenderTarget();
+    picture_->limitLastChange(texels);
     return true;
 }
 

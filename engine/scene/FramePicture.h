@@ -36,6 +36,13 @@ public:
     // (the owner then draws its content directly).
     bool redraw(Renderer& renderer, const Affine& transform, const DrawState& state,
                 const std::function<void()>& content);
+    // Draws `content` again only within `part` (world coordinates, rounded out to whole pixels), keeping
+    // the rest of the picture; the picture then tells the frame that only that part changed. False when
+    // it cannot (never drawn, stale, or the renderer cannot draw into it): the owner draws it whole.
+    // Its tiles stay as they were, so the part must not change where the picture is opaque or empty
+    // (an opaque picture's stays opaque).
+    bool redrawPart(Renderer& renderer, const Affine& transform, const DrawState& state, const Rect& part,
+                    const std::function<void()>& content);
     // Lays the picture over the frame; an opaque picture is not laid where `cover`, the tiles of a
     // picture laid over it later in the frame, hides it anyway.
     void draw(Renderer& renderer, const PictureTiles* cover = nullptr) const;

@@ -44,6 +44,13 @@ private:
     // Draws them into the picture(s); false when the renderer could not.
     bool redraw(const std::vector<RefPtr<Node>>& children, size_t count, Renderer& renderer,
                 const Affine& transform, const DrawState& state);
+    // Where the backdrop changed since it was composed: what each changed, new or gone child covered
+    // before and covers now (in world coordinates); false when only composing it whole is known to be
+    // right (the ground changed, or the children that stayed changed their order).
+    bool changedPart(const std::vector<RefPtr<Node>>& children, size_t count, Rect& part) const;
+    // Draws them onto the frame, keeping track of what they cover.
+    void drawDirectlyTracking(const std::vector<RefPtr<Node>>& children, size_t count, Renderer& renderer,
+                              const Affine& transform, const DrawState& state);
     void lay(Renderer& renderer, const Affine& transform, const DrawState& state) const;
     // What the cover will lay opaquely this frame, or null when that is not known before it is drawn.
     const PictureTiles* coverTiles(const Renderer& renderer, const Affine& transform,
@@ -54,7 +61,13 @@ private:
     FramePicture picture_;  // the children (a backdrop: those above the ground, only while composing)
     std::unique_ptr<FramePicture> ground_;  // a backdrop's: the first child with the picture laid over it
     std::vector<const Node*> drawn_;        // the children the picture shows, in drawing order
+    std::vector<Rect> bounds_;              // what each of them covered when the backdrop was composed
+    std::vector<Rect> newBounds_;           // the same, while composing it again
     bool current_ = false;                  // the picture shows them as they are
+    // A backdrop's: it shows the children as drawn_ and bounds_ say, but for what changed within
+    // sinceComposed_ (world coordinates) while they were drawn directly.
+    bool tracked_ = false;
+    Rect sinceComposed_;
     bool changedLastFrame_ = false;
 };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/render/FrameRecord.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -87,5 +89,89 @@ TEST(FrameRecordJoin, JoinsNearRectanglesAndKeepsAtMostTheNumberAsked) {
     long area = damage[0].area() + damage[1].area();
     EXPECT_EQ(area, 210 * 10 + 10 * 10) << "the three in a row joined, the one far above kept alone";
 }
+
+// A picture drawn again in part changes the frame only where that part shows: its changed texels are
+// mapped through the quad that lays the picture (placed, scaled, mirrored), one texel and one pixel more
+// around; a quad that does not lay it upright, or a picture changed twice since, counts whole.
+struct PartCase {
+    const char* what;
+    Vertex quad[4];  // at version 1 and 2 alike
+    PixelRect changed;
+    bool changedTwice;
+    PixelRect damage;
+};
+
+class FrameRecordPicturePart : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(FrameRecordPicturePart, DamagesWhereTheChangedPartShows) {
+    const PartCase& c = GetParam();
+    RefPtr<Texture> picture = Texture::createRenderTarget(64, 64);
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    auto frameShowing = [&] {
+        FrameRecord f;
+        f.setPixelScale(2, 2);  // two frame pixels per world unit
+        FrameRecord::Look look;
+        look.texture = picture.get();
+        look.version = picture->contentVersion();
+        float minX = c.quad[0].x, maxX = minX, minY = c.quad[0].y, maxY = minY;
+        for (const Vertex& v : c.quad) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        f.addShape(look, c.quad, 4, idx, 6, {int(minX * 2), int(minY * 2), int(maxX * 2), int(maxY * 2)});
+        return f;
+    };
+    FrameRecord before = frameShowing();
+    if (c.changedTwice) picture->markContentChanged();
+    picture->markContentChanged();
+    picture->limitLastChange(c.changed);
+    std::vector<PixelRect> damage;
+    frameShowing().addDamageSince(before, damage);
+    FrameRecord::joinDamage(damage, {0, 0, 1000, 1000}, 1);
+    ASSERT_EQ(damage.size(), 1u) << c.what;
+    EXPECT_EQ(damage[0], c.damage) << c.what;
+}
+
+// The picture (64 x 64 texels) laid over world (10, 20)-(42, 52), i.e. frame pixels (20, 40)-(84, 104):
+// one texel per frame pixel. Texels (8, 4)-(16, 12), one more around: (7, 3)-(17, 13).
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameRecordPicturePart,
+    ::testing::Values(PartCase{"laid upright",
+                               {{10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}, {42, 52, 1, 1}},
+                               {8, 4, 16, 12},
+                               false,
+                               {20 + 7 - 1, 40 + 3 - 1, 20 + 17 + 1, 40 + 13 + 1}},
+                      PartCase{"mirrored top to bottom",
+                               {{10, 20, 0, 1}, {42, 20, 1, 1}, {10, 52, 0, 0}, {42, 52, 1, 0}},
+                               {8, 4, 16, 12},
+                               false,
+                               {20 + 7 - 1, 104 - 13 - 1, 20 + 17 + 1, 104 - 3 + 1}},
+                      PartCase{"its corners given in another order",
+                               {{42, 52, 1, 1}, {10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}},
+                               {8, 4, 16, 12},
+                               false,
+                               {20 + 7 - 1, 40 + 3 - 1, 20 + 17 + 1, 40 + 13 + 1}},
+                      PartCase{"only its left half laid, at twice the size",
+                               {{10, 20, 0, 0}, {42, 20, 0.5f, 0}, {10, 52, 0, 1}, {42, 52, 0.5f, 1}},
+                               {8, 4, 16, 12},
+                               false,
+                               {20 + 14 - 1, 40 + 3 - 1, 20 + 34 + 1, 40 + 13 + 1}},
+                      PartCase{"the part reaching past the quad",
+                               {{10, 20, 0, 0}, {42, 20, 0.5f, 0}, {10, 52, 0, 1}, {42, 52, 0.5f, 1}},
+                               {24, 4, 40, 12},
+                               false,
+                               {20 + 46 - 1, 40 + 3 - 1, 84, 40 + 13 + 1}},
+                      PartCase{"turned a quarter: the whole quad",
+                               {{10, 20, 1, 0}, {42, 20, 1, 1}, {10, 52, 0, 0}, {42, 52, 0, 1}},
+                               {8, 4, 16, 12},
+                               false,
+                               {20, 40, 84, 104}},
+                      PartCase{"changed again since: the whole quad",
+                               {{10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}, {42, 52, 1, 1}},
+                               {8, 4, 16, 12},
+                               true,
+                               {20, 40, 84, 104}}));
 
 }  // namespace

@@ -555,6 +555,15 @@ TEST_F(GoldenTest, ABackdropLooksAsDrawnDirectlyAndShowsWhereverTheFrameStopsHid
     expectPixel(drawFrameAndRead(), 264, 100, 35, 35, 35);
     cells[1]->setColor({255, 255, 255});
     drawFrameAndRead();
+    // Composed again only around the moved cell: where it lay must show the ground again, where it
+    // lies now the cell, and its neighbour as it was (still for a frame first, or the cells are drawn
+    // directly while they keep changing).
+    drawFrameAndRead();
+    cells[2]->setPosition(340, 100);
+    Image shifted = drawFrameAndRead();
+    expectPixel(shifted, 302, 100, 90, 90, 90);
+    expectPixel(shifted, 360, 100, cell[0], cell[1], cell[2], 2);
+    expectPixel(shifted, 270, 100, cell[0], cell[1], cell[2], 2);
 
     // Hidden, the frame hides nothing: the backdrop is laid whole that very frame.
     frameNode->setVisible(false);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "GoldenFixture.h"
@@ -222,6 +223,111 @@ TEST_F(PartialRedrawTest, FramesThatCannotTrustTheLastOneAreDrawnWhole) {
     EXPECT_EQ(renderer().drawnPixelsLastFrame(), whole) << "the first kept frame";
     draw();
     EXPECT_EQ(renderer().drawnPixelsLastFrame(), 0);
+}
+
+// A level's backdrop (its ground with the cells on it, one opaque picture) composed again only where its
+// cells changed, and the frame drawn again only where that part shows. Each step is compared with the
+// same stage given a fresh backdrop, composed whole: a part too small leaves a cell's old pixels in the
+// picture or on the frame, a part misplaced (turned over, say) leaves them elsewhere.
+TEST_F(PartialRedrawTest, ABackdropComposedInPartEqualsOneComposedWhole) {
+    RefPtr<Node> board = Node::create();
+    RefPtr<ColorLayer> ground = ColorLayer::create({60, 70, 80, 255}, kSize, kSize);
+    board->addChild(ground.get(), -1);
+    RefPtr<Texture> cellPicture = solid(24, 24, {200, 200, 255, 160});
+    std::vector<RefPtr<Sprite>> cells;
+    // Low on the frame and to its left, so a part turned over or mirrored lands on other cells.
+    const float places[][2] = {{30, 30}, {54, 30}, {78, 30}, {30, 54}, {90, 40}, {200, 220}};
+    for (const auto& p : places) {
+        cells.push_back(Sprite::createWithTexture(cellPicture));
+        cells.back()->setPosition(p[0], p[1]);
+        board->addChild(cells.back(), 0);
+    }
+    RefPtr<Sprite> piece = Sprite::createWithTexture(solid(10, 10, {255, 255, 0, 255}));
+    piece->setPosition(54, 30);
+    board->addChild(piece, 1000);
+    stage = board;
+    stage->onEnter();
+    auto freshBackdrop = [&] { board->keepChildrenBelowAsBackdrop(1000, nullptr); };
+    freshBackdrop();
+    draw();
+    draw();  // still for a frame: the next change composes the backdrop, not draws the cells directly
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;  // composed and drawn again only around the change
+    };
+    RefPtr<Sprite> layer, added;
+    const std::vector<Step> steps = {
+        {"a cell recoloured",
+         [&] {
+             cells[1]->setColor({255, 120, 120});
+         },
+         true},
+        {"a cell moved a little", [&] { cells[0]->setPosition(27.5f, 33); }, true},
+        {"a cell moved over its neighbour", [&] { cells[2]->setPosition(66, 36); }, true},
+        {"a ground layer laid on a cell",
+         [&] {
+             layer = Sprite::createWithTexture(solid(20, 20, {120, 60, 0, 200}));
+             layer->setPosition(12, 12);
+             cells[3]->addChild(layer);
+         },
+         true},
+        {"the ground layer washed away", [&] { layer->setOpacity(0); }, true},
+        {"a cell cleared", [&] { cells[4]->removeFromParent(); }, true},
+        {"a cell falling frame after frame, drawn directly, then still",
+         [&] {
+             for (int i = 1; i <= 3; ++i) {
+                 cells[3]->setPosition(30, 54 + 10.0f * i);
+                 draw();
+             }
+             cells[3]->setPosition(30, 90);
+         },
+         false},  // the frame turns from the picture to the cells drawn directly and back: whole
+        {"a cell added",
+         [&] {
+             added = Sprite::createWithTexture(cellPicture);
+             added->setPosition(120, 30);
+             board->addChild(added, 0);
+         },
+         true},
+        {"two cells far apart changed",
+         [&] {
+             cells[1]->setColor({255, 255, 255});
+             cells[5]->setColor({0, 0, 0});
+         },
+         false},  // one part around both: most of the frame
+        {"two overlapping cells swapped in the drawing order",
+         [&] {
+             board->reorderChild(cells[2], -1);
+             board->reorderChild(cells[2], 0);
+         },
+         false},
+        {"the ground recoloured",
+         [&] {
+             ground->setColor({20, 90, 30});
+         },
+         false},
+    };
+    const long whole = long(kSize) * kSize;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        draw();
+        long drawn = renderer().drawnPixelsLastFrame();
+        // Cells that were still moving are composed once still.
+        Image kept = draw();
+        drawn = std::max(drawn, renderer().drawnPixelsLastFrame());
+        freshBackdrop();
+        renderer().forgetLastFrame();
+        Image full = draw();
+        draw();
+        EXPECT_EQ(differing(kept, full), 0);
+        if (step.partial) {
+            EXPECT_LT(drawn, whole / 4) << "only around the change";
+        }
+    }
+    stage->onExit();
 }
 
 // A render target drawn again after the frame already showed it: the frame's earlier draw must show the
