@@ -165,9 +165,8 @@ bool SdlPlatform::init(const Options& options) {
     impl_->wakeUp = std::make_shared<WakeUp>();
     impl_->wakeUp->type = SDL_RegisterEvents(1);
     Director::instance().setWorkArrivalHook([wake = impl_->wakeUp] { wake->send(); });
-    if (!(!options.offscreen && options.ownContext && openWindowWithOwnContext(options)) &&
-        !openOpenGlWindow(options))
-        return false;
+    const bool ownContext = !options.offscreen && options.ownContext && openWindowWithOwnContext(options);
+    if (!ownContext && !openOpenGlWindow(options)) return false;
     pinGlDriver();
     bool vsync = !options.offscreen && options.vsync;
     impl_->vsync = vsync && (impl_->egl ? impl_->egl->setSwapInterval(1) : SDL_GL_SetSwapInterval(1) == 0);
