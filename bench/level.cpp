@@ -116,13 +116,12 @@ struct Stage {
     vimo_StarScene* game = nullptr;
 };
 
-// Leaves the running level as a player leaves one, once its board is still: its pooled pieces and
-// finished effects go with it, so the next level's pictures share one page as they do in play (pooled
-// ones would keep the previous level's page, and effects still playing stay in the pool).
+// Leaves the running level as the game's end does, pool of piece armatures included, so that each
+// wave is measured as the first level of a session. The pool outlives a level in play: the looks it
+// keeps still hold the pictures of the level before, on that level's page, and a later level of the
+// same session draws from two pages (about 9 calls a frame here instead of 7).
 void leaveLevel() {
-    for (int i = 0; i < 60 * 10 && vimo_ScriptGame::runningLevel() && !vimo_ScriptGame::isIdle(); ++i)
-        engine::Director::instance().drawFrame(kFrame);
-    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    vimo_MyArmaturePool::destroyInstance();
     engine::Director::reset();
 }
 
