@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
@@ -100,15 +101,23 @@ std::string busyLevelJson() {
            "\"levelMasteryScore1\":1000,\"levelMasteryScore2\":2000,\"levelMasteryScore3\":3000}";
 }
 
+// The game's content with the busy level added, copied for this run and removed when it ends (each run
+// left its 6.6 MB copy behind).
 fs::path benchAssets() {
-    static const fs::path root = [] {
+    static const struct Copy {
         fs::path dir = fs::temp_directory_path() / ("vimo_bench_level_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive);
-        std::ofstream(dir / "vimo_GuankaData" / (std::to_string(kBusyLevel) + ".json")) << busyLevelJson();
-        return dir;
-    }();
-    return root;
+        Copy() {
+            fs::remove_all(dir);
+            fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive);
+            std::ofstream(dir / "vimo_GuankaData" / (std::to_string(kBusyLevel) + ".json"))
+                << busyLevelJson();
+        }
+        ~Copy() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } copy;
+    return copy.dir;
 }
 
 struct Stage {
