@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
@@ -100,15 +101,23 @@ std::string busyLevelJson() {
            "\"levelMasteryScore1\":1000,\"levelMasteryScore2\":2000,\"levelMasteryScore3\":3000}";
 }
 
+// The game's content with the busy level added, copied for this run and removed when it ends (each run
+// left its 6.6 MB copy behind).
 fs::path benchAssets() {
-    static const fs::path root = [] {
+    static const struct Copy {
         fs::path dir = fs::temp_directory_path() / ("vimo_bench_level_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive);
-        std::ofstream(dir / "vimo_GuankaData" / (std::to_string(kBusyLevel) + ".json")) << busyLevelJson();
-        return dir;
-    }();
-    return root;
+        Copy() {
+            fs::remove_all(dir);
+            fs::copy(VIMO_ASSETS, dir, fs::copy_options::recursive);
+            std::ofstream(dir / "vimo_GuankaData" / (std::to_string(kBusyLevel) + ".json"))
+                << busyLevelJson();
+        }
+        ~Copy() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } copy;
+    return copy.dir;
 }
 
 struct Stage {
@@ -116,13 +125,12 @@ struct Stage {
     vimo_StarScene* game = nullptr;
 };
 
-// Leaves the running level as a player leaves one, once its board is still: its pooled pieces and
-// finished effects go with it, so the next level's pictures share one page as they do in play (pooled
-// ones would keep the previous level's page, and effects still playing stay in the pool).
+// Leaves the running level as the game's end does, pool of piece armatures included, so that each
+// wave is measured as the first level of a session. The pool outlives a level in play: the looks it
+// keeps still hold the pictures of the level before, on that level's page, and a later level of the
+// same session draws from two pages (about 9 calls a frame here instead of 7).
 void leaveLevel() {
-    for (int i = 0; i < 60 * 10 && vimo_ScriptGame::runningLevel() && !vimo_ScriptGame::isIdle(); ++i)
-        engine::Director::instance().drawFrame(kFrame);
-    vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
+    vimo_MyArmaturePool::destroyInstance();
     engine::Director::reset();
 }
 

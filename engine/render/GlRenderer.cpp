@@ -191,8 +191,10 @@ struct GlRenderer::Impl {
     }
 
     // A shared page grew after GL had it. A taller texture takes the rows GL holds, copied within GL (the
-    // page's pixels went after upload), and the new rows start clear. Where GL cannot read the page, or
-    // while the page still has its pixels, it uploads whole.
+    // page's pixels went after upload). The new rows are left as GL makes them: only the pictures' cells
+    // are ever sampled (each framed by its edge pixels), and those arrive as cells of their own; clearing
+    // them first doubled the growth's cost, in the first frame of a screen. Where GL cannot read the
+    // page, or while the page still has its pixels, it uploads whole.
     void growRows(Texture* t) {
         const int w = t->pixelsWide(), h = t->pixelsHigh(), kept = std::min(t->gpuRows(), h);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -225,10 +227,6 @@ struct GlRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            const std::vector<uint8_t> clear(size_t(w) * size_t(h - kept) * 4, 0);
-            if (h > kept)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kept, w, h - kept, GL_RGBA, GL_UNSIGNED_BYTE,
-                                clear.data());
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, kept);
             glDeleteTextures(1, &old);
             t->setGpu(name, generation);
