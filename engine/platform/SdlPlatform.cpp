@@ -115,9 +115,12 @@ struct SdlPlatform::Impl {
     std::shared_ptr<WakeUp> wakeUp;
 
     ~Impl() {
-        Director& d = Director::instance();
-        if (wakeUp) d.setWorkArrivalHook({});
-        if (renderer && d.getRenderer() == renderer.get()) d.setRenderer(nullptr);
+        // A platform held by a static (the hosted library's surface) closes after the Director is gone:
+        // then there is no hook or renderer of ours left to take back.
+        if (Director* d = Director::instanceIfAlive()) {
+            if (wakeUp) d->setWorkArrivalHook({});
+            if (renderer && d->getRenderer() == renderer.get()) d->setRenderer(nullptr);
+        }
         renderer.reset();
         egl.reset();
         if (context) SDL_GL_DeleteContext(context);

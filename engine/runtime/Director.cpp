@@ -45,16 +45,27 @@ struct Director::Impl {
     std::vector<InputEvent> input;
 };
 
+namespace {
+// Set when the static Director is destroyed at the program's end; never cleared.
+bool gDirectorGone = false;
+}  // namespace
+
 Director& Director::instance() {
     static Director director;
     return director;
+}
+
+Director* Director::instanceIfAlive() {
+    return gDirectorGone ? nullptr : &instance();
 }
 
 Director::Director() : impl_(std::make_unique<Impl>()) {
     setFrameSize({720, 1280});
 }
 
-Director::~Director() = default;
+Director::~Director() {
+    gDirectorGone = true;
+}
 
 void Director::reset() {
     Director& d = instance();

@@ -24,6 +24,9 @@ class TouchDispatcher;
 class Director {
 public:
     static Director& instance();
+    // The Director, or null once the program's statics are being destroyed and it is gone: a platform
+    // held by another static (the hosted library's surface) may close after it.
+    static Director* instanceIfAlive();
     // Drops the scene, timers, actions and listeners: a fresh Director for the next test.
     static void reset();
 
