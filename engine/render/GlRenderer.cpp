@@ -170,12 +170,7 @@ struct GlRenderer::Impl {
         }
         if (!t->isRenderTarget() && !t->restorePixels() && t->pixels().empty())
             LOG_ONCE(LogLevel::Error, "picture %s: its pixels cannot be decoded again", t->path().c_str());
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        setFilter(t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLuint name = newBoundTexture(t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // A render target starts transparent: GL leaves a texture made without pixels undefined.
         std::vector<uint8_t> clear;
@@ -187,6 +182,17 @@ struct GlRenderer::Impl {
         t->setGpuRows(t->pixelsHigh());
         t->forgetChangedRows();
         t->dropPixels();
+        return name;
+    }
+
+    // A GL texture for the picture, bound, with its filter and clamped at its edges (pictures never tile).
+    GLuint newBoundTexture(Texture* t) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        setFilter(t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         return name;
     }
 
@@ -220,12 +226,7 @@ struct GlRenderer::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
         const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (readable) {
-            GLuint name = 0;
-            glGenTextures(1, &name);
-            glBindTexture(GL_TEXTURE_2D, name);
-            setFilter(t);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            const GLuint name = newBoundTexture(t);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, kept);
             glDeleteTextures(1, &old);
