@@ -123,6 +123,7 @@ void Renderer::endFrame() {
     lastDrawCalls_ = drawCalls_;
     drawnPixels_ = wholeFrame().area();
     drawnRects_ = 1;
+    if (recording_) record_.finish();
     if (deferring_) {
         damage_.clear();
         PixelRect whole = wholeFrame();
