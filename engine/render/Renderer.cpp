@@ -469,6 +469,12 @@ void Renderer::submit(const Batch&, const std::vector<Vertex>&, const std::vecto
 
 void Renderer::clearTarget(float, float, float, float) {}
 
+bool Renderer::keepsTargetWhereTransparent(BlendFunc blend) const {
+    bool writingStencil = !stencils_.empty() && stencils_.back().writing;
+    if (writingStencil) return alphaThreshold_ >= 0 && alphaThreshold_ < 1.0f;
+    return blend.dst == BlendFunc::kOneMinusSrcAlpha || blend.dst == BlendFunc::kOne;
+}
+
 void Renderer::beginStencilWrite(float alphaThreshold) {
     flush();
     stencils_.push_back({false, true});

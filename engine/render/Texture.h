@@ -53,6 +53,12 @@ public:
     // it is the same picture): what the changes since reached, as far as the last few are remembered
     // (several pictures joining a shared page in one frame); false when that is not known.
     bool changedOnlyWithin(uint64_t since, PixelRect& part) const;
+    // Where the picture shows anything (in its pixels, as texture coordinates count them): outside it
+    // every pixel is transparent black, so laying the picture there leaves the target as it was. The
+    // whole picture unless whoever drew it said less (limitShownPart, after the change); any later
+    // change forgets it.
+    PixelRect shownPart() const;
+    void limitShownPart(const PixelRect& part);
     void setPath(const std::string& p) { path_ = p; }
 
     // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
@@ -126,6 +132,8 @@ private:
         PixelRect part;
     };
     std::vector<Change> changes_;
+    bool shownLimited_ = false;
+    PixelRect shownPart_;  // while shownLimited_
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;
