@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -34,7 +35,6 @@ struct Mixer {
     decltype(&::Mix_Resume) Resume = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
-    decltype(&::Mix_RegisterEffect) RegisterEffect = nullptr;
     bool loaded = false;
 
     template <typename F>
@@ -60,7 +60,7 @@ struct Mixer {
                  find(library, PlayChannel, "Mix_PlayChannel") &&
                  find(library, HaltChannel, "Mix_HaltChannel") && find(library, Pause, "Mix_Pause") &&
                  find(library, Resume, "Mix_Resume") && find(library, Playing, "Mix_Playing") &&
-                 find(library, Volume, "Mix_Volume") && find(library, RegisterEffect, "Mix_RegisterEffect");
+                 find(library, Volume, "Mix_Volume");
         if (!loaded) LOG_WARN("audio: this SDL_mixer lacks a function the game uses; playing silently");
         return loaded;
     }
@@ -90,6 +90,12 @@ struct SdlMixerAudioEngine::Music {
     Uint32 at = 0;
     // Playing (or paused) on the music voice of the device open now.
     bool onVoice = false;
+    // How long it has played on that voice: the seconds until its last pause, and since when it plays
+    // again. Reckoned by the clock rather than counted on the sound thread (a mixer effect on the voice
+    // would copy the music's samples in every pass); the error is a pass or so, which nobody hears on a
+    // music coming back.
+    double playedSeconds = 0;
+    std::chrono::steady_clock::time_point playingSince{};
     // What is left of a music that does not loop, from `at` on; it borrows the samples of `sound`.
     Mix_Chunk rest{};
 };
@@ -115,11 +121,6 @@ constexpr auto kDeviceHolds = std::chrono::milliseconds(2 * 1000 * kMixSamples /
 
 int mixerVolume(float v) {
     return int(v * MIX_MAX_VOLUME);
-}
-
-// Runs on the sound thread for each piece of the music it mixes.
-void countMusicPlayed(int, void*, int bytes, void* counter) {
-    static_cast<std::atomic<long long>*>(counter)->fetch_add(bytes, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -256,18 +257,20 @@ void SdlMixerAudioEngine::startMusicVoice() {
         music_->rest.alen -= music_->at;
         played = &music_->rest;
     }
-    musicBytesPlayed_ = 0;
     mix().Volume(kMusicVoice, mixerVolume(musicVolume_));
-    mix().RegisterEffect(kMusicVoice, &countMusicPlayed, nullptr, &musicBytesPlayed_);
     mix().PlayChannel(kMusicVoice, played, music_->loops ? -1 : 0);
     music_->onVoice = true;
+    music_->playedSeconds = 0;
+    music_->playingSince = Clock::now();
 }
 
 // After the device closed: where the music stands, for the next time it plays.
 void SdlMixerAudioEngine::noteMusicPlayed() {
     if (!music_ || !music_->onVoice) return;
     music_->onVoice = false;
-    const long long played = musicBytesPlayed_.exchange(0);
+    if (!music_->paused)
+        music_->playedSeconds += std::chrono::duration<double>(Clock::now() - music_->playingSince).count();
+    const long long played = std::llround(music_->playedSeconds * kMixRate) * kMixChannels * 2;
     const Uint32 length = music_->sound->chunk->alen;
     const long long at = music_->at + played;
     if (music_->loops)
@@ -296,8 +299,11 @@ void SdlMixerAudioEngine::pauseMusic() {
     std::lock_guard<std::mutex> lock(mutex_);
     askedNow();
     if (!music_) return;
+    if (music_->paused) return;
     music_->paused = true;
-    if (device_ == Device::Open && music_->onVoice) mix().Pause(kMusicVoice);
+    if (device_ != Device::Open || !music_->onVoice) return;
+    mix().Pause(kMusicVoice);
+    music_->playedSeconds += std::chrono::duration<double>(Clock::now() - music_->playingSince).count();
 }
 
 void SdlMixerAudioEngine::resumeMusic() {
@@ -306,10 +312,12 @@ void SdlMixerAudioEngine::resumeMusic() {
     if (!music_ || !music_->paused) return;
     music_->paused = false;
     if (device_ != Device::Open) return;
-    if (music_->onVoice)
-        mix().Resume(kMusicVoice);
-    else
+    if (!music_->onVoice) {
         startMusicVoice();
+        return;
+    }
+    mix().Resume(kMusicVoice);
+    music_->playingSince = Clock::now();
 }
 
 bool SdlMixerAudioEngine::isMusicPlaying() const {

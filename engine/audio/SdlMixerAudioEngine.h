@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -94,8 +93,6 @@ private:
     std::vector<std::string> effectsWaiting_, preloadsWaiting_;
     std::unique_ptr<Music> music_;
     std::vector<std::unique_ptr<Music>> musicClosing_;
-    // Bytes of the music the mixer has taken since the music voice last started (the sound thread counts).
-    std::atomic<long long> musicBytesPlayed_{0};
     // Until then an effect played may still sound; the quiet is counted from then or from the last request.
     Clock::time_point effectsSoundUntil_{}, lastAsked_{};
     float effectsVolume_ = 1, musicVolume_ = 1;

@@ -361,28 +361,44 @@ TEST_F(SdlMixerSleepTest, NothingAskedWhileTheDeviceOpensIsLost) {
     EXPECT_TRUE(audio->isMusicPlaying());
 }
 
-// A music silenced (volume 0) goes on while the device is open, stops where it is when the device
-// sleeps, and goes on from there when it is heard again: neither from its start nor from where it would
-// be had it played through the sleep (a second, 22,050 samples, here).
-TEST_F(SdlMixerSleepTest, MusicGoesOnFromWhereTheDeviceSlept) {
-    Ear ear;
-    audio->playMusic("music/ramp.wav", true);
-    ASSERT_TRUE(ear.hears());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    audio->setMusicVolume(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the passes mixed before the change
-    const int lastHeard = ear.last();
-    ASSERT_TRUE(asleep());
-    EXPECT_TRUE(audio->isMusicPlaying()) << "silenced, not stopped";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ear.reset();
-    audio->setMusicVolume(1);
-    ASSERT_TRUE(awake());
-    ASSERT_TRUE(ear.hears());
-    const int onFrom = (ear.first() - lastHeard + kRampSamples) % kRampSamples;
-    // What played silently: the quiet before the sleep and the passes around it, well under 0.5 s.
-    EXPECT_GT(onFrom, 0);
-    EXPECT_LT(onFrom, 22050 / 2) << "heard " << lastHeard << " before the sleep, " << ear.first() << " after";
+// A music silenced goes on from where it was when it is heard again after the device slept: neither from
+// its start nor from where it would be had it played through the sleep (a second, 22,050 samples, here).
+// At volume 0 it plays on unheard until the device sleeps; paused, it stands still at once.
+TEST_F(SdlMixerSleepTest, MusicGoesOnFromWhereItWasAfterTheDeviceSlept) {
+    struct Case {
+        const char* how;
+        std::function<void(AudioEngine&)> silence, bringBack;
+    };
+    const Case cases[] = {
+        {"volume 0, then 1", [](AudioEngine& a) { a.setMusicVolume(0); },
+         [](AudioEngine& a) { a.setMusicVolume(1); }},
+        {"paused, then resumed", [](AudioEngine& a) { a.pauseMusic(); },
+         [](AudioEngine& a) { a.resumeMusic(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        audio->setMusicVolume(1);
+        Ear ear;
+        audio->playMusic("music/ramp.wav", true);
+        ASSERT_TRUE(ear.hears());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        c.silence(*audio);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the passes mixed before the change
+        const int lastHeard = ear.last();
+        ASSERT_TRUE(asleep());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ear.reset();
+        c.bringBack(*audio);
+        ASSERT_TRUE(awake());
+        ASSERT_TRUE(ear.hears());
+        EXPECT_TRUE(audio->isMusicPlaying());
+        const int onFrom = (ear.first() - lastHeard + kRampSamples) % kRampSamples;
+        // What played unheard (the quiet before the sleep, at volume 0) and a pass or two either side.
+        EXPECT_GT(onFrom, 0);
+        EXPECT_LT(onFrom, 22050 / 2) << "heard " << lastHeard << " before the sleep, " << ear.first()
+                                     << " after";
+        audio->stopMusic();
+    }
 }
 
 TEST_F(SdlMixerSleepTest, ADeviceThatWillNotOpenAgainLeavesTheGameSilentAndSaysSoOnce) {
