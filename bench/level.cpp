@@ -174,6 +174,13 @@ void swapBalls() {
     d.queueTouchEnded(b);
 }
 
+// The level's first frames and the swap's are drawn offscreen without waiting for them: Mesa may still
+// be filling them (and the pictures they drew) when the wave begins, and the wave's first frame then
+// paid for them (up to 0.9 s of one rasteriser thread). They are finished before the wave is timed.
+void finishDrawingBeforeTheWave() {
+    glFinish();
+}
+
 // Each iteration is one whole frame (queued input, updates, actions and drawing) of the second after
 // the two colour balls were swapped; the board is rebuilt, outside the timing, when the wave is over.
 // Finished (argument 1): each frame also waits for GL to rasterise it, as a window's present makes it;
@@ -186,6 +193,7 @@ void BM_BusiestFrame(benchmark::State& state) {
         return;
     }
     swapBalls();
+    finishDrawingBeforeTheWave();
     int framesInWave = 0;
     double drawCalls = 0, maxMs = 0, totalMs = 0, cpuMs = 0;
     int waveScore = 0;
@@ -209,6 +217,7 @@ void BM_BusiestFrame(benchmark::State& state) {
                 waveScore = game->getHappyLayer()->getScore();
             openBusyLevel(stage);
             swapBalls();
+            finishDrawingBeforeTheWave();
             framesInWave = 0;
             state.ResumeTiming();
         }

@@ -163,8 +163,8 @@ void vimo_TargetTracker::placeIcons(ui::Widget* topPanel) {
 }
 
 void vimo_TargetTracker::giveTargetAreaToTutorial(int targetType) const {
-    const Size vs = visibleSize();
-    const float s = vs.width / 720;
+    // The top panel keeps its design size on every screen (a tablet or a landscape screen only widens its
+    // plate and centres its parts), so the cut-out over its goal keeps its design size too.
     Rect area;
     if (targetType == vimo_HappyLayer::kScoreTarget) {
         // The single target place is already where the goal stands on screen (the icons of the other
@@ -173,8 +173,8 @@ void vimo_TargetTracker::giveTargetAreaToTutorial(int targetType) const {
         // and its target fill the goal's plate, so the cut-out frames the plate: an icon's 80-point
         // square showed only the middle digits of "0/450".
         const Size plate = goalPlateSize_.width > 0 ? goalPlateSize_ : Size(80, 80);
-        area = Rect(singlePlace_.x - plate.width * 0.5f * s, singlePlace_.y - plate.height * 0.5f * s,
-                    plate.width * s, plate.height * s);
+        area = Rect(singlePlace_.x - plate.width * 0.5f, singlePlace_.y - plate.height * 0.5f, plate.width,
+                    plate.height);
     } else {
         Node* first = !pieceIcons_.empty()  ? static_cast<Node*>(pieceIcons_[0])
                       : !cellIcons_.empty() ? static_cast<Node*>(cellIcons_[0])
@@ -183,9 +183,9 @@ void vimo_TargetTracker::giveTargetAreaToTutorial(int targetType) const {
         const Size size = first->getContentSize();
         const Vec2 origin = first->getPosition() - Vec2(size.width * 0.5f, size.height * 0.5f);
         if (targetType == vimo_HappyLayer::kCollectPieces) {
-            area = Rect(origin.x, origin.y - 10, 150 * pieceIcons_.size() * s, 100 * s);
+            area = Rect(origin.x, origin.y - 10, 150.0f * pieceIcons_.size(), 100);
         } else {
-            area = Rect(origin.x, origin.y, 80 * s, 80 * s);
+            area = Rect(origin.x, origin.y, 80, 80);
         }
     }
     vimo_TutorialManager::getInstance()->setTargetAreaRect(area);

@@ -225,8 +225,9 @@ void vimo_VictoryLayer::onNext() {
     RefPtr<vimo_VictoryLayer> keep(this);
     leaveTheBoard(gameScene);
     UserData* user = UserData::sharedUserData();
-    // The last level has no next one: the player stays on it.
-    if (user->currentLevel + 1 < user->getMaxLevel()) user->currentLevel += 1;
+    // The last level has no next one: the player stays on it. The level before it leads on to it: the
+    // level count is the last level's number.
+    if (user->currentLevel + 1 <= user->getMaxLevel()) user->currentLevel += 1;
     removeFromParent(true);
     OpJni::hiddenNativeAd();
     vimo_ConfigCsvData::isShowGiftLayer = true;

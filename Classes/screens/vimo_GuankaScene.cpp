@@ -1,5 +1,6 @@
 #include "screens/vimo_GuankaScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/vimo_ConfigCsvData.h"
@@ -130,12 +131,29 @@ void vimo_GuankaScene::frefeshGoldLable() {
     label->setString(std::to_string(Settings::instance().getInt("USER_GOLD", 0)));
 }
 
+// The list shows through up to the top bar: cut off at the rows' own band it left a strip of sky over
+// the top row where the pin over a top-row level lost its head, and a wide empty band on a tall phone,
+// where rows vanished in the middle of the sky while the list scrolled.
+float vimo_GuankaScene::viewHeightUnder(float topBarBottom) {
+    return std::max(kViewHeight, topBarBottom - kViewY);
+}
+
+float vimo_GuankaScene::topBarBottom() const {
+    ui::Widget* bar = uiLayer ? uiLayer->getWidgetByName("Image_topbar") : nullptr;
+    if (!bar) return kViewY + kViewHeight;
+    return convertToNodeSpace(bar->convertToWorldSpace({0, 0})).y;
+}
+
 void vimo_GuankaScene::addLevelGrid() {
     const int levels = UserData::sharedUserData()->getMaxLevel();
     const int unlock = UserData::sharedUserData()->GetUnlockLevel();
     const Size vs = Director::instance().getVisibleSize();
+    const float viewHeight = viewHeightUnder(topBarBottom());
+    // The band above the rows' own 880 points is room over the top row, so that every scroll position
+    // shows the rows where it showed them before and the top of the list still stops under the band.
+    const float headroom = viewHeight - kViewHeight;
     auto container = Node::create();
-    container->setContentSize({vs.width, static_cast<float>(levels * kRowHeight / 3)});
+    container->setContentSize({vs.width, static_cast<float>(levels * kRowHeight / 3) + headroom});
     for (int level = 1; level <= levels; ++level) {
         auto lock = vimo_LevelLock::create(level, isPlayable(level, unlock));
         if (!lock) continue;
@@ -146,7 +164,7 @@ void vimo_GuankaScene::addLevelGrid() {
     // the stored level is the highest one won: the next to play is the one after it (level 1 for a new
     // player), or the last level once every level has been won
     markNextLevel(std::min(unlock + 1, levels));
-    auto view = ScrollView::create({vs.width, kViewHeight}, container.get());
+    auto view = ScrollView::create({vs.width, viewHeight}, container.get());
     view->setPosition(0, kViewY);
     view->setTouchPriority(kScrollPriority);
     view->setContentOffset({0, 0});

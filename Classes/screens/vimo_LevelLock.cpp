@@ -71,7 +71,8 @@ ScrollView* vimo_LevelLock::scrollView() const {
 void vimo_LevelLock::playGame(MenuItem*) {
     const ScrollView* view = scrollView();
     const float offsetY = view ? view->getContentOffset().y : 0;
-    if (!isInTappableBand(getPositionY() + offsetY, getContentSize().height)) return;
+    const float viewHeight = view ? view->getViewSize().height : kViewHeight;
+    if (!isInTappableBand(getPositionY() + offsetY, getContentSize().height, viewHeight)) return;
     vimo_EarController::shareSoundController()->effectSound("btnClick");
     UserData::sharedUserData()->currentLevel = level;
     Director& director = Director::instance();

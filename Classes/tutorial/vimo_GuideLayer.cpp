@@ -83,8 +83,8 @@ void vimo_GuideLayer::InitTutorialData(const rapidjson::Value& step) {
     const rapidjson::Value* size = tap ? member(*tap, "panelSize") : nullptr;
     const rapidjson::Value* pos = tap ? member(*tap, "panelPos") : nullptr;
     engine::RefPtr<engine::NineSlice> box = engine::NineSlice::create(kPanelImage);
-    box->setPreferredSize(
-        {numberOf(size, "width") * visible.width / 720, numberOf(size, "height") * visible.height / 1280});
+    // The board keeps its width on a tablet or a landscape screen, and so does the page over it.
+    box->setPreferredSize({numberOf(size, "width"), numberOf(size, "height")});
     box->setAnchorPoint({0.5f, 0.5f});
     // Kept over the same rows of the board whatever the screen's height (the board is pinned to the top).
     box->setPosition(numberOf(pos, "posX") * visible.width / 720, ScreenFit::levelY(numberOf(pos, "posY")));

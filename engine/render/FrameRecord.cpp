@@ -20,9 +20,23 @@ PixelRect clip(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-// How far ahead a shape is looked for in the other frame when the two part: a few shapes added or
-// removed (a label's text, a piece taken away) keep the rest matched.
-constexpr size_t kLookAhead = 16;
+// Shapes added or removed up to this many in a row keep the rest matched without more ado; a longer
+// run (particles bursting over the board, the cells turning to be drawn directly) is taken for one only
+// when the shapes after it agree too.
+constexpr size_t kNearAhead = 16;
+
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+uint64_t mix(uint64_t h, uint32_t word) {
+    return (h ^ word) * kFnvPrime;
+}
+
+uint32_t bitsOf(float f) {
+    f += 0.0f;  // -0 and 0 are equal, so they hash alike
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 
 // Close enough that one rectangle around both costs about what two passes would.
 constexpr int kNear = 16;
@@ -74,6 +88,7 @@ void FrameRecord::reset() {
     shapes_.clear();
     vertices_.clear();
     indices_.clear();
+    byHash_.clear();
 }
 
 void FrameRecord::addShape(const Look& look, const Vertex* vertices, size_t vertexCount,
@@ -84,6 +99,23 @@ void FrameRecord::addShape(const Look& look, const Vertex* vertices, size_t vert
             uint32_t(indices_.size()),
             uint32_t(indexCount),
             bounds};
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, uint32_t(look.kind) | uint32_t(look.shader) << 8);
+    auto texture = reinterpret_cast<uintptr_t>(look.texture);
+    h = mix(mix(h, uint32_t(texture)), uint32_t(uint64_t(texture) >> 32));
+    h = mix(mix(h, uint32_t(look.version)), uint32_t(look.version >> 32));
+    h = mix(mix(mix(h, look.blend.src), look.blend.dst), bitsOf(look.threshold));
+    h = mix(h, look.stencil);
+    h = mix(mix(mix(mix(h, uint32_t(look.scissor.x0)), uint32_t(look.scissor.y0)), uint32_t(look.scissor.x1)),
+            uint32_t(look.scissor.y1));
+    for (float c : look.clear) h = mix(h, bitsOf(c));
+    for (size_t k = 0; k < vertexCount; ++k) {
+        const Vertex& v = vertices[k];
+        h = mix(mix(mix(mix(h, bitsOf(v.x)), bitsOf(v.y)), bitsOf(v.u)), bitsOf(v.v));
+        h = mix(h, uint32_t(v.r) | uint32_t(v.g) << 8 | uint32_t(v.b) << 16 | uint32_t(v.a) << 24);
+    }
+    for (size_t k = 0; k < indexCount; ++k) h = mix(h, indices[k]);
+    s.hash = h;
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     indices_.insert(indices_.end(), indices, indices + indexCount);
     shapes_.push_back(s);
@@ -93,7 +125,17 @@ void FrameRecord::addMark(const Look& look, const PixelRect& bounds) {
     addShape(look, nullptr, 0, nullptr, 0, bounds);
 }
 
+void FrameRecord::finish() {
+    byHash_.clear();
+    for (size_t k = 0; k < shapes_.size(); ++k) byHash_.push_back({shapes_[k].hash, uint32_t(k)});
+    std::sort(byHash_.begin(), byHash_.end());
+}
+
 bool FrameRecord::same(const Shape& mine, const FrameRecord& last, const Shape& theirs) const {
+    return mine.hash == theirs.hash && sameContent(mine, last, theirs);
+}
+
+bool FrameRecord::sameContent(const Shape& mine, const FrameRecord& last, const Shape& theirs) const {
     if (mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount ||
         !(mine.look == theirs.look))
         return false;
@@ -117,7 +159,7 @@ bool FrameRecord::sameButPart(const Shape& mine, const FrameRecord& last, const 
     if (!(a == sameVersion) || a.version != a.texture->contentVersion()) return false;
     Shape asTheirs = theirs;
     asTheirs.look = a;
-    if (!same(mine, last, asTheirs)) return false;
+    if (!sameContent(mine, last, asTheirs)) return false;
     PixelRect texels;
     if (!a.texture->changedOnlyWithin(b.version, texels)) return false;
     const Vertex* q = &vertices_[mine.firstVertex];
@@ -150,6 +192,18 @@ bool FrameRecord::sameButPart(const Shape& mine, const FrameRecord& last, const 
     return true;
 }
 
+size_t FrameRecord::nextEqual(const FrameRecord& in, size_t from, const FrameRecord& of, const Shape& shape) {
+    auto k = std::lower_bound(in.byHash_.begin(), in.byHash_.end(), Hashed{shape.hash, uint32_t(from)});
+    for (; k != in.byHash_.end() && k->hash == shape.hash; ++k)
+        if (in.same(in.shapes_[k->at], of, shape)) return k->at;
+    return in.shapes_.size();
+}
+
+bool FrameRecord::agreesAfter(size_t i, const FrameRecord& last, size_t j) const {
+    return i + 1 >= shapes_.size() || j + 1 >= last.shapes_.size() ||
+           same(shapes_[i + 1], last, last.shapes_[j + 1]);
+}
+
 void FrameRecord::addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const {
     size_t mine = shapes_.size(), theirs = last.shapes_.size();
     size_t i = 0, j = 0;
@@ -168,21 +222,15 @@ void FrameRecord::addDamageSince(const FrameRecord& last, std::vector<PixelRect>
         }
         // The nearest shape ahead that both frames still draw, in the same order: what this frame drew
         // before it was added, what the last one drew before it was removed.
-        size_t added = kLookAhead + 1, removed = kLookAhead + 1;
-        for (size_t k = 1; k <= kLookAhead && i + k < mine; ++k)
-            if (same(shapes_[i + k], last, last.shapes_[j])) {
-                added = k;
-                break;
-            }
-        for (size_t k = 1; k <= kLookAhead && j + k < theirs; ++k)
-            if (same(shapes_[i], last, last.shapes_[j + k])) {
-                removed = k;
-                break;
-            }
-        if (added <= kLookAhead && added <= removed) {
+        size_t added = nextEqual(*this, i + 1, last, last.shapes_[j]) - i;
+        size_t removed = nextEqual(last, j + 1, *this, shapes_[i]) - j;
+        bool addedRun = i + added < mine && (added <= kNearAhead || agreesAfter(i + added, last, j));
+        bool removedRun =
+            j + removed < theirs && (removed <= kNearAhead || agreesAfter(i, last, j + removed));
+        if (addedRun && (!removedRun || added <= removed)) {
             for (size_t k = 0; k < added; ++k) damage.push_back(shapes_[i + k].bounds);
             i += added;
-        } else if (removed <= kLookAhead) {
+        } else if (removedRun) {
             for (size_t k = 0; k < removed; ++k) damage.push_back(last.shapes_[j + k].bounds);
             j += removed;
         } else {

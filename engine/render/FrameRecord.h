@@ -47,11 +47,13 @@ public:
     const PixelRect& bounds(size_t shape) const { return shapes_[shape].bounds; }
     uint32_t indexCount(size_t shape) const { return shapes_[shape].indexCount; }
 
+    // Done adding shapes: indexes them for the comparisons with the frames before and after.
+    void finish();
     // Adds where this frame's pixels may differ from those `last` drew: the bounds of every shape that is
     // not matched by an equal shape of the other frame. Shapes are matched in drawing order; where the
-    // frames part, a shape is looked for a few places ahead in the other (shapes added, removed or moved
-    // in the order), else both count as changed. A pixel that no unmatched shape reaches saw the same
-    // operations in the same order in both frames.
+    // frames part, the nearest equal shape ahead in the other frame is looked for (shapes added, removed
+    // or moved in the order, however many), else both count as changed. A pixel that no unmatched shape
+    // reaches saw the same operations in the same order in both frames. Both frames are finished.
     void addDamageSince(const FrameRecord& last, std::vector<PixelRect>& damage) const;
 
     // Joins overlapping and near rectangles, then the pairs that waste least, until at most `most` are
@@ -63,8 +65,21 @@ private:
         Look look;
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         PixelRect bounds;
+        uint64_t hash = 0;  // equal shapes hash alike
+    };
+    struct Hashed {
+        uint64_t hash;
+        uint32_t at;
+        bool operator<(const Hashed& o) const { return hash != o.hash ? hash < o.hash : at < o.at; }
     };
     bool same(const Shape& mine, const FrameRecord& last, const Shape& theirs) const;
+    // The same, hashes aside (one look given in place of the recorded one).
+    bool sameContent(const Shape& mine, const FrameRecord& last, const Shape& theirs) const;
+    // The first shape at or after `from` in `in` equal to `shape` of `of`, or `in`'s size when none is.
+    static size_t nextEqual(const FrameRecord& in, size_t from, const FrameRecord& of, const Shape& shape);
+    // After a jump of `skip` shapes to an equal pair at (i, j): whether the pair after it agrees too (or a
+    // frame ends there), so that one shape equal by chance far ahead does not count a long run changed.
+    bool agreesAfter(size_t i, const FrameRecord& last, size_t j) const;
     // The same shape showing a picture that changed only in part since the other frame drew it: where
     // that part lies on the frame.
     bool sameButPart(const Shape& mine, const FrameRecord& last, const Shape& theirs, PixelRect& part) const;
@@ -72,6 +87,7 @@ private:
     std::vector<Shape> shapes_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
+    std::vector<Hashed> byHash_;  // every shape, by hash then place
 };
 
 }  // namespace engine

@@ -123,6 +123,7 @@ void Renderer::endFrame() {
     lastDrawCalls_ = drawCalls_;
     drawnPixels_ = wholeFrame().area();
     drawnRects_ = 1;
+    if (recording_) record_.finish();
     if (deferring_) {
         damage_.clear();
         PixelRect whole = wholeFrame();
@@ -467,6 +468,12 @@ void Renderer::flush() {
 void Renderer::submit(const Batch&, const std::vector<Vertex>&, const std::vector<uint16_t>&) {}
 
 void Renderer::clearTarget(float, float, float, float) {}
+
+bool Renderer::keepsTargetWhereTransparent(BlendFunc blend) const {
+    bool writingStencil = !stencils_.empty() && stencils_.back().writing;
+    if (writingStencil) return alphaThreshold_ >= 0 && alphaThreshold_ < 1.0f;
+    return blend.dst == BlendFunc::kOneMinusSrcAlpha || blend.dst == BlendFunc::kOne;
+}
 
 void Renderer::beginStencilWrite(float alphaThreshold) {
     flush();

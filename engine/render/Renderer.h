@@ -65,6 +65,10 @@ public:
     void beginStencilContent(bool inverted);
     void endStencil();
     int stencilDepth() const { return int(stencils_.size()); }
+    // Whether a shape drawn now with `blend` leaves the target exactly as it was where its colour is
+    // transparent black: the blend keeps the target there, and a stencil being written is marked only
+    // where the shape's alpha passes the clipping's threshold.
+    bool keepsTargetWhereTransparent(BlendFunc blend) const;
 
     // ---- scissor in world coordinates (intersects with the enclosing one)
     void pushScissor(const Rect& world);

@@ -179,6 +179,19 @@ void Texture::markContentChanged() {
     changedFrom_ = version_;
     version_ = gNextContentVersion.fetch_add(1, std::memory_order_relaxed);
     changedPart_ = {0, 0, width_, height_};
+    shownLimited_ = false;
+}
+
+PixelRect Texture::shownPart() const {
+    return shownLimited_ ? shownPart_ : PixelRect{0, 0, width_, height_};
+}
+
+void Texture::limitShownPart(const PixelRect& part) {
+    PixelRect now = shownPart();
+    shownPart_ = {std::max(part.x0, now.x0), std::max(part.y0, now.y0), std::min(part.x1, now.x1),
+                  std::min(part.y1, now.y1)};
+    if (shownPart_.empty()) shownPart_ = {};
+    shownLimited_ = true;
 }
 
 void Texture::limitLastChange(const PixelRect& part) {

@@ -52,6 +52,12 @@ public:
     // Whether the picture differs from what it showed at version `since` only inside `part` (empty when
     // it is the same picture); false when that is not known.
     bool changedOnlyWithin(uint64_t since, PixelRect& part) const;
+    // Where the picture shows anything (in its pixels, as texture coordinates count them): outside it
+    // every pixel is transparent black, so laying the picture there leaves the target as it was. The
+    // whole picture unless whoever drew it said less (limitShownPart, after the change); any later
+    // change forgets it.
+    PixelRect shownPart() const;
+    void limitShownPart(const PixelRect& part);
     void setPath(const std::string& p) { path_ = p; }
 
     // ---- pixels kept on the CPU only until GL has them: a picture decoded from a file can be decoded
@@ -121,6 +127,8 @@ private:
     uint64_t version_ = 0;
     uint64_t changedFrom_ = 0;  // the version before the last change
     PixelRect changedPart_;     // what the last change reached
+    bool shownLimited_ = false;
+    PixelRect shownPart_;  // while shownLimited_
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool renderTarget_ = false;

@@ -1,6 +1,10 @@
 #include "engine/scene/RenderTexture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -38,6 +42,8 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     step.clears = true;
     step.r = r, step.g = g, step.b = b, step.a = a;
     record(std::move(step));
+    shownKnown_ = a == 0;
+    shown_ = {};
     if (drawing_) {
         renderer_->clear(r, g, b, a);
         return;
@@ -83,9 +89,24 @@ int RenderTexture::redrawAll() {
 void RenderTexture::end() {
     if (!drawing_) return;
     markChanged();
+    noteShown(renderer_->drawnBounds());
     renderer_->popRenderTarget();
+    if (shownKnown_) texture_->limitShownPart(shown_);
     renderer_ = nullptr;
     drawing_ = false;
+}
+
+void RenderTexture::noteShown(const Rect& drawn) {
+    if (!(drawn.size.width > 0) || !(drawn.size.height > 0)) return;
+    // Whole pixels around every shape: a pixel is filled where its centre falls inside a shape.
+    PixelRect part{int(std::floor(drawn.minX())) - 1, int(std::floor(drawn.minY())) - 1,
+                   int(std::ceil(drawn.maxX())) + 1, int(std::ceil(drawn.maxY())) + 1};
+    if (shown_.empty()) {
+        shown_ = part;
+        return;
+    }
+    shown_ = {std::min(shown_.x0, part.x0), std::min(shown_.y0, part.y0), std::max(shown_.x1, part.x1),
+              std::max(shown_.y1, part.y1)};
 }
 
 void RenderTexture::draw(Renderer& renderer, const Affine& transform, const DrawState& state) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/PixelRect.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -52,9 +53,14 @@ private:
     };
     using Recipe = std::vector<Step>;
     void record(Step step);
+    void noteShown(const Rect& drawn);
     static void replay(Texture& target, const Recipe& recipe);
 
     Recipe recipe_;
+    // Since it was last cleared to transparent, only `shown_` (its pixels) was drawn into: the rest of
+    // the picture is transparent, and a sprite laying it need not fill there.
+    bool shownKnown_ = false;
+    PixelRect shown_;
     RefPtr<Texture> texture_;
     RefPtr<Sprite> sprite_;
     Renderer* renderer_ = nullptr;  // the one that is drawing between begin and end

@@ -1,5 +1,10 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+
+#include "engine/render/PixelRect.h"
+#include "engine/render/Texture.h"
+
 #include "engine/render/DrawColor.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -83,8 +88,42 @@ void Sprite::draw(Renderer& renderer, const Affine& transform, const DrawState& 
     BlendFunc blend = blend_;
     if (!blendSet_ && c.a == 255 && texture_->isOpaque() && !texture_->atlasPage())
         blend = BlendFunc::opaque();
+    // A render target drawn in part (the board's frame and its stencil, window-sized pictures of the
+    // board) shows nothing over most of the quad, where laying it changes no pixel: a scissor around
+    // the part it shows spares that fill. The quad itself stays, so each pixel inside is drawn as before.
+    const PixelRect shown = texture_->shownPart();
+    const bool limited = !(shown == PixelRect{0, 0, texture_->pixelsWide(), texture_->pixelsHigh()}) &&
+                         right != left && top != bottom && renderer.keepsTargetWhereTransparent(blend);
+    if (limited) {
+        if (shown.empty()) return;
+        renderer.pushScissor(shownPartOnScreen(shown, transform, left, bottom, right, top));
+    }
     renderer.drawRect(texture_.get(), transform, Rect({0, 0}, getContentSize()), left, bottom, right, top, c,
                       blend);
+    if (limited) renderer.popScissor();
+}
+
+Rect Sprite::shownPartOnScreen(const PixelRect& shown, const Affine& transform, float left, float bottom,
+                               float right, float top) const {
+    float w = float(texture_->pixelsWide()), h = float(texture_->pixelsHigh());
+    // A texel more on each side: smooth filtering weighs in a pixel's neighbouring texels.
+    float u0 = float(shown.x0 - 1) / w, u1 = float(shown.x1 + 1) / w;
+    float v0 = float(shown.y0 - 1) / h, v1 = float(shown.y1 + 1) / h;
+    Size size = getContentSize();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (float u : {u0, u1}) {
+        for (float v : {v0, v1}) {
+            Vec2 local((u - left) / (right - left) * size.width, (v - bottom) / (top - bottom) * size.height);
+            Vec2 p = transform.apply(local);
+            minX = first ? p.x : std::min(minX, p.x);
+            maxX = first ? p.x : std::max(maxX, p.x);
+            minY = first ? p.y : std::min(minY, p.y);
+            maxY = first ? p.y : std::max(maxY, p.y);
+            first = false;
+        }
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 }  // namespace engine

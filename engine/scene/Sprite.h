@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/BlendFunc.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -42,6 +43,9 @@ protected:
 
 private:
     void adoptTextureBlend();
+    // The world rectangle that holds every pixel the quad can change where the picture shows `shown`.
+    Rect shownPartOnScreen(const PixelRect& shown, const Affine& transform, float left, float bottom,
+                           float right, float top) const;
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

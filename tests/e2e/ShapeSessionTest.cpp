@@ -197,6 +197,52 @@ TEST(BoardShape, StandsWhereItsRuleSaysAtEveryShape) {
     }
 }
 
+// The revive offer and a prop's shop show the coin balance over the level's top panel: it must leave the
+// panel's level number and goal caption readable (it covered the lower half of "Level 12").
+TEST(CoinCounterShape, ALevelsDialogShowsTheCoinsClearOfTheTopPanelsTexts) {
+    constexpr int kPropShop = 5566;
+    for (const Shape& shape : kShapes) {
+        for (const bool shop : {false, true}) {
+            const std::string name = std::string(shop ? "shop_" : "revive_") + shapeName(shape);
+            SCOPED_TRACE(name);
+            const auto data = e2e::freshDataDir(name + "_store");
+            {
+                engine::Settings store;
+                store.open(data.string());
+                store.setBool("INIT_DATA", true);
+                store.setBool("INIT_PROP_CNT", true);
+                for (const char* key : {"PRO_1_CONT", "PRO_2_CONT", "PRO_3_CONT", "PRO_4_CONT"})
+                    store.setInt(key, 0);
+                ASSERT_TRUE(store.flush());
+            }
+            GameSession game(905, name, {"--window", shapeName(shape), "--data-dir", data.string()});
+            game.send("idle 20");
+            if (shop) {
+                const Box* bar = layoutOf(game.dump()).find("propsBar");
+                ASSERT_NE(bar, nullptr) << game.errors();
+                game.send("tap " + std::to_string(bar->x + bar->w * 0.15f) + " " +
+                          std::to_string(bar->y + bar->h * 0.5f));
+                game.send("wait 1");
+            } else {
+                for (const char* c : {"swap 2 2 2 3", "idle 20", "wait 2"}) game.send(c);
+            }
+            const auto dump = game.dump();
+            ASSERT_TRUE(dump.HasMember("dialogs") && dump["dialogs"].IsArray());
+            ASSERT_EQ(dump["dialogs"].Size(), 1u) << game.errors();
+            EXPECT_EQ(dump["dialogs"][0].GetInt(), shop ? kPropShop : 88821);
+            const Layout l = layoutOf(dump);
+            const Box* coins = l.find("btn_coins");
+            ASSERT_NE(coins, nullptr);
+            for (const char* text : {"Image_levelcap", "AtlasLabel_gameLevel", "goal"}) {
+                const Box* b = l.find(text);
+                ASSERT_NE(b, nullptr) << text;
+                EXPECT_FALSE(overlap(*coins, *b)) << "the coin counter covers " << text;
+            }
+            EXPECT_EQ(game.quit(), 0) << game.errors();
+        }
+    }
+}
+
 // A prop takes its touch where it is drawn: with the hammer run out, a tap on the middle of its picture
 // in the props bar opens its shop, at every shape (the bar stands centred on screens wider than 720).
 TEST(PropsBarShape, APropAnswersATapOnItsPictureAtEveryShape) {

@@ -29,6 +29,7 @@ FrameRecord frameOf(const std::string& shapes) {
         const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
         f.addShape({}, v, 4, idx, 6, {x, 0, x + 8, 8});
     }
+    f.finish();
     return f;
 }
 
@@ -71,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"one added and another changed", "a b d e f", "a b c d e f2", "cf"},
                       Case{"one moved to the end of the order", "a b c d e", "a c d e b", "b"},
                       Case{"added at the start", "b c", "a b c", "a"},
+                      Case{"a long run added, the rest after it kept", "a u v w x y z",
+                           "a b c d e f g h i j k l m n o p q r s u v w x y z", "bcdefghijklmnopqrs"},
+                      Case{"a long run removed, the rest after it kept",
+                           "a b c d e f g h i j k l m n o p q r s u v w x y z", "a u v w x y z",
+                           "bcdefghijklmnopqrs"},
+                      Case{"one changed in place while its twin is drawn far ahead",
+                           "a b c d e f g h i j k l m n o p q r s t",
+                           "a b9 c d e f g h i j k l m n o p q r s t b u", "bu"},
                       Case{"all removed", "a b c", "", "abc"},
                       Case{"the first frame's shapes all replaced", "a b c", "d e f", "abcdef"}));
 
@@ -121,6 +130,7 @@ TEST_P(FrameRecordPicturePart, DamagesWhereTheChangedPartShows) {
             maxY = std::max(maxY, v.y);
         }
         f.addShape(look, c.quad, 4, idx, 6, {int(minX * 2), int(minY * 2), int(maxX * 2), int(maxY * 2)});
+        f.finish();
         return f;
     };
     FrameRecord before = frameShowing();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "MenuFixture.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/ui/TextAtlas.h"
@@ -56,7 +58,45 @@ TEST_F(LevelMap, MissingLevelCountGivesNinetyNineLevelsInThirtyThreeRows) {
         EXPECT_EQ(UserData::sharedUserData()->getMaxLevel(), 99);
         EXPECT_NE(map()->getLevelLock(99), nullptr);
         EXPECT_EQ(map()->getLevelLock(100), nullptr);
-        EXPECT_FLOAT_EQ(map()->getScrollView()->getContainer()->getContentSize().height, 33 * 220);
+        // the list scrolls through 33 rows of 220 points, whatever room the screen gives above the top row
+        engine::ScrollView* view = map()->getScrollView();
+        EXPECT_FLOAT_EQ(view->getContainer()->getContentSize().height - view->getViewSize().height,
+                        33 * 220 - vimo_GuankaScene::kViewHeight);
+    }
+}
+
+// The pin over the next level bobs above its button. Over a top-row level it stood above the rows' own
+// band and lost its head; on a tall phone the rows vanished in the middle of the sky while the list
+// scrolled. The list now shows through up to the top bar, with the rows where they stood before.
+TEST_F(LevelMap, ListShowsUpToTheTopBarAndThePinOverTheTopRowWhole) {
+    for (engine::Size frame : {engine::Size(720, 1280), engine::Size(720, 1560), engine::Size(960, 1280)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(frame);
+        setUnlockLevel(0);  // a new player: level 1, in the top row, is the next to play
+        showMap();
+        engine::ScrollView* view = map()->getScrollView();
+        const float viewTop = view->convertToWorldSpace({0, view->getViewSize().height}).y;
+        engine::ui::Widget* bar = map()->getUiLayer()->getWidgetByName("Image_topbar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NEAR(viewTop, bar->convertToWorldSpace({0, 0}).y, 0.5f) << "the list reaches the top bar";
+        EXPECT_NEAR(view->convertToWorldSpace({0, 0}).y, vimo_GuankaScene::kViewY, 0.5f);
+
+        engine::Node* pin = map()->getLevelLock(1)->getParent()->getChildByName("mapMarker");
+        ASSERT_NE(pin, nullptr);
+        float highest = 0;
+        for (int i = 0; i < 60; ++i) {  // over one bob
+            highest = std::max(highest, pin->convertToWorldSpace({0, pin->getContentSize().height}).y);
+            frames(1);
+        }
+        EXPECT_LE(highest, viewTop) << "the pin's head is cut off by the list's edge";
+
+        // the list still starts at its top: level 1's row where the rows' own band began
+        vimo_LevelLock* first = map()->getLevelLock(1);  // its origin is the middle of its face
+        const float rowTop = first->convertToWorldSpace({0, 0}).y + first->getContentSize().height / 2;
+        EXPECT_LE(rowTop, vimo_GuankaScene::kViewY + vimo_GuankaScene::kViewHeight);
     }
 }
 

@@ -263,6 +263,35 @@ TEST_P(LevelTargetArea, LiesOnTheTopPanelInsideTheScreen) {
     EXPECT_GE(area.maxY(), topRight.y);
 }
 
+// The top panel is drawn at its design size on every screen and only moves to the screen's top middle,
+// so the goal's cut-out keeps its size and its place on the panel on a tablet or a landscape screen:
+// scaled with the screen's width it lit half the panel on a tablet and the whole panel and the first
+// row of the board in landscape.
+TEST_P(LevelTargetArea, KeepsItsSizeAndPlaceOnThePanelOnWiderScreens) {
+    auto measure = [this](engine::Size frame) {
+        engine::Director::instance().setFrameSize(frame);
+        play(GetParam());
+        const engine::Rect area = vimo_TutorialManager::getInstance()->getTargetAreaRect();
+        engine::ui::Widget* top = layer_->getTopPanel();
+        // the panel widens to the screen: its middle is where its parts stand
+        const engine::Vec2 panel = top->convertToWorldSpace({top->getContentSize().width / 2, 0});
+        return engine::Rect(area.origin - panel, area.size);
+    };
+    const engine::Rect phone = measure({720, 1280});
+    ASSERT_GT(phone.size.width, 0);
+    for (engine::Size frame : {engine::Size(960, 1280), engine::Size(768, 1024), engine::Size(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        TearDown();
+        SetUp();
+        const engine::Rect wider = measure(frame);
+        EXPECT_NEAR(wider.size.width, phone.size.width, 0.5f);
+        EXPECT_NEAR(wider.size.height, phone.size.height, 0.5f);
+        EXPECT_NEAR(wider.origin.x, phone.origin.x, 0.5f);
+        EXPECT_NEAR(wider.origin.y, phone.origin.y, 0.5f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Objectives, LevelTargetArea, ::testing::Values(801, 805, 807), [](const auto& info) {
     return info.param == 801 ? "Score" : info.param == 805 ? "Collect" : "Clear";
 });

@@ -124,6 +124,26 @@ TEST_F(TutorialTest, TapPageStandsOverEverythingWithItsPanelWhereTheScriptSays) 
     EXPECT_NEAR(arrow->getPositionY(), rest.y, 0.5f);
 }
 
+// The board keeps its size on a tablet or a landscape screen, and so does the step's hint panel; a tap page
+// stretched with the screen's width spanned three boards in landscape, its text on one long line.
+TEST_F(TutorialTest, TapPageKeepsItsPanelToTheBoardOnWiderScreens) {
+    for (engine::Size frame : {engine::Size(960, 1280), engine::Size(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(frame);
+        giveScript(801, script({tapStep("\"tut_swap\"", "Move")}));
+        startLevel(801);
+        ASSERT_NE(page(), nullptr);
+        engine::Node* panel = page()->getPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getContentSize(), engine::Size(600, 300));
+        const engine::Size vs = engine::Director::instance().getVisibleSize();
+        EXPECT_FLOAT_EQ(panel->getPositionX(), vs.width / 2) << "over the board in the middle of the screen";
+    }
+}
+
 TEST_F(TutorialTest, EmptyTapPageClosesOnTheFirstTap) {
     giveScript(801, script({tapStep("")}));
     play(801);

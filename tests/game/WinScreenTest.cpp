@@ -75,13 +75,14 @@ TEST_F(WinScreen, OpeningPausesTheMusicShowsTheStoredScoreAndAsksForAnInterstiti
     EXPECT_EQ(calls(host, "InterstitialForNecessary"), 1);
 }
 
-// "Next" advances the level only while a next level exists.
+// "Next" advances the level only while a next level exists: the level before the last leads on to the
+// last (it replayed itself, and the last level could be reached from the map only), the last stays.
 struct NextGoesThroughTheLoadingScreenTowardsTheNextLevelCase {
     int levelCount;
     int expectedLevel;
 };
 const NextGoesThroughTheLoadingScreenTowardsTheNextLevelCase
-    kNextGoesThroughTheLoadingScreenTowardsTheNextLevel[] = {{900, 852}, {852, 851}};
+    kNextGoesThroughTheLoadingScreenTowardsTheNextLevel[] = {{900, 852}, {852, 852}, {851, 851}};
 class NextGoesThroughTheLoadingScreenTowardsTheNextLevel
     : public WinScreen,
       public ::testing::WithParamInterface<NextGoesThroughTheLoadingScreenTowardsTheNextLevelCase> {};

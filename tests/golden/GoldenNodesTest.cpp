@@ -110,6 +110,77 @@ TEST_F(GoldenTest, RenderTextureShownUprightByRotatingAndMirroring) {
     expectMatchesGolden(img, "render_texture");
 }
 
+// A picture drawn at run time into part of a render target (the board's frame and its stencil are
+// window-sized pictures of the board) is laid only around that part. Wherever and however it is laid,
+// every pixel must be what laying it whole gives: smooth filtering a fraction of a pixel off reaches a
+// texel beyond the part, a turned or mirrored sprite takes the part elsewhere on the screen, and a
+// stencil's transparent texels must mark nothing.
+TEST_F(GoldenTest, ARenderTextureDrawnInPartLaysTheSamePixelsAsWhole) {
+    struct Case {
+        const char* name;
+        float x, y, scale, rotation;
+        bool mirrored, asStencil;
+    };
+    const Case cases[] = {
+        {"upright on whole pixels", 128, 128, 1, 0, false, false},
+        {"a fraction of a pixel off", 128.37f, 127.61f, 1, 0, false, false},
+        {"scaled up", 120.5f, 131.25f, 1.73f, 0, false, false},
+        {"scaled down and turned", 131.2f, 126.9f, 0.61f, 33, false, false},
+        {"turned and mirrored upright, as the board lays it", 128.5f, 128.25f, 1, 180, true, false},
+        {"as an inverted clipping's stencil", 128.4f, 127.7f, 1.21f, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two shapes apart in a target cleared to transparent.
+        RefPtr<RenderTexture> rt = RenderTexture::create(256, 256);
+        rt->beginWithClear(0, 0, 0, 0);
+        RefPtr<Sprite> disc = Sprite::createWithTexture(discWithFaintRing(100, 25, 45));
+        disc->setPosition(90.3f, 150.6f);
+        disc->setScale(0.7f);
+        rt->visitNode(disc);
+        rt->end();
+        rt->begin();  // drawn into again without a clear: both shapes stay shown
+        // Opaque up to its edges, on whole pixels: what it shows ends exactly where it was drawn.
+        RefPtr<Sprite> corner = quadrantSprite(170, 60);
+        rt->visitNode(corner);
+        rt->end();
+        Texture* texture = rt->getTexture();
+        const PixelRect shown = texture->shownPart();
+        EXPECT_LT(shown.area(), 256L * 256L / 2) << "the part drawn is known";
+
+        auto scene = [&] {
+            RefPtr<Node> root = Node::create();
+            root->addChild(ColorLayer::create({90, 120, 150, 255}, 256, 256).get());
+            RefPtr<Sprite> laid = Sprite::createWithTexture(rt->getTexture());
+            laid->setPosition(c.x, c.y);
+            laid->setScale(c.scale);
+            laid->setRotation(c.rotation);
+            laid->setFlippedX(c.mirrored);
+            if (!c.asStencil) {
+                root->addChild(laid);
+                return root;
+            }
+            RefPtr<ClippingNode> clip = ClippingNode::create(laid);
+            clip->setInverted(true);
+            clip->setAlphaThreshold(0);
+            RefPtr<Sprite> content = quadrantSprite(128, 128);
+            content->setScale(4);
+            clip->addChild(content);
+            root->addChild(clip);
+            return root;
+        };
+        RefPtr<Node> first = scene();
+        Image inPart = render(first.get());
+        texture->markContentChanged();  // forgets the part: laid whole
+        ASSERT_EQ(texture->shownPart().area(), 256L * 256L);
+        RefPtr<Node> second = scene();
+        Image whole = render(second.get());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i) differing += inPart.rgba[i] != whole.rgba[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // The tutorial's darkness: black at 80% in a render texture, with a picture erased out of it.
 TEST_F(GoldenTest, EraserBlendCutsAHoleIntoADarkenedRenderTexture) {
     RefPtr<RenderTexture> darkness = RenderTexture::create(256, 256);

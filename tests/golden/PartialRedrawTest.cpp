@@ -30,6 +30,9 @@ public:
     void buildStage() {
         stage = Node::create();
         stage->addChild(ColorLayer::create({40, 40, 60, 255}, kSize, kSize).get());
+        // Drawn right after the background: what bursts in it comes early in the frame's order.
+        burst = Node::create();
+        stage->addChild(burst);
         mover = Sprite::createWithTexture(quadrants(32));
         mover->setPosition(40, 40);
         stage->addChild(mover);
@@ -102,6 +105,7 @@ public:
     RefPtr<ScrollView> scroll;
     RefPtr<RenderTexture> canvas;
     RefPtr<Node> extra;
+    RefPtr<Node> burst;
 };
 
 TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
@@ -142,6 +146,16 @@ TEST_F(PartialRedrawTest, EveryFrameEqualsTheWholeFrame) {
          },
          true},
         {"it went again", [](auto& t) { t.extra->removeFromParent(); }, true},
+        {"a burst of twenty sparks early in the order, in one corner",
+         [](auto& t) {
+             for (int i = 0; i < 20; ++i) {
+                 RefPtr<Sprite> spark = Sprite::createWithTexture(solid(6, 6, {255, 200, 40, 255}));
+                 spark->setPosition(12.0f + float(i % 5) * 7, 240.0f - float(i / 5) * 7);
+                 t.burst->addChild(spark);
+             }
+         },
+         true},
+        {"the sparks gone", [](auto& t) { t.burst->removeAllChildren(); }, true},
         {"the clipped picture moved inside its stencil", [](auto& t) { t.clipped->setPosition(9, -7); },
          true},
         {"the stencil moved", [](auto& t) { t.disc->setPosition(-12, 5); }, true},

@@ -251,15 +251,23 @@ def sad_face():
 
 # --- the layouts -----------------------------------------------------------------
 
-def coins_counter(x, y):
+def coins_counter(x, y, compact=False):
+    """The coin balance with its "+" badge. Compact: the picture's empty rim trimmed to the coin and the
+    shadow, so that it fits between the texts of the level's top panel (the dialogs of a level)."""
     pic = coin_bar()
-    bar = img("coin_bar", pic)
+    name = "coin_bar"
+    lift = 0
+    if compact:
+        pic = pic.crop((0, 2, pic.width, 80))
+        name = "coin_bar_compact"
+        lift = -4  # the rows cut from the foot
+    bar = img(name, pic)
     size = A.IMAGES[bar]
-    return W("btn_coins", "Button", x, y, normal=bar, pressed=img("coin_bar_p", A.pressed(pic)),
+    return W("btn_coins", "Button", x, y, normal=bar, pressed=img(name + "_p", A.pressed(pic)),
              disabled=bar, width=size[0], height=size[1],
-             children=[atlas("AtlasLabel_coins", 150, 40, "UI/font/font_score&buy.png", "0",
+             children=[atlas("AtlasLabel_coins", 150, 40 + lift, "UI/font/font_score&buy.png", "0",
                              scaleX=0.7, scaleY=0.7),
-                       image("btn_add", 236, 42, "UI/vimo_Props/item_add.png", scaleX=0.9,
+                       image("btn_add", 236, 42 + lift, "UI/vimo_Props/item_add.png", scaleX=0.9,
                              scaleY=0.9, touchEnabled=False)])
 
 
@@ -478,8 +486,9 @@ def reborn_ui():
             button("btn_offer", 300, 160, offer, visible=False),
             button("btn_close", 560, 750, close_button()),
         ]),
-        # in the middle of the top, clear of the level's pause button in the corner
-        coins_counter(360, 1215),
+        # in the middle of the top, clear of the level's pause button in the corner and between the top
+        # panel's level number and its goal caption
+        coins_counter(360, 1191, compact=True),
     ])
     write_layout("Reborn_UI.ExportJson", tree, dialog_anims("reborn_panel"))
 
@@ -524,7 +533,7 @@ def item_ui():
                       scaleX=0.75, scaleY=0.75)]),
             button("item_btn_close", 560, 630, close),
         ]),
-        coins_counter(360, 1215),
+        coins_counter(360, 1191, compact=True),  # as on the revive offer
     ])
     write_layout("Item_UI.ExportJson", tree, dialog_anims("item_panel"))
 
