@@ -53,26 +53,31 @@ bool ClippingNode::pictureIsStale(const Renderer& renderer, const Affine& parent
            stencil_->subtreeChanged();
 }
 
-const PictureTiles* ClippingNode::opaqueTilesWhenDrawn(const Renderer& renderer,
-                                                       const Affine& parentTransform,
-                                                       const DrawState& parentState) const {
-    // A picture about to be drawn again may cover other tiles than it did.
-    bool laidAsItIs = isVisible() && stencil_ && cached_ && renderer.drawsToFrame() &&
-                      !pictureIsStale(renderer, parentTransform, parentState);
-    return laidAsItIs ? &picture_.tiles() : nullptr;
+const PictureTiles* ClippingNode::opaqueTilesWhenDrawn(Renderer& renderer, const Affine& parentTransform,
+                                                       const DrawState& parentState) {
+    // A picture to be drawn again this frame (the board shaking) is drawn now, before what lies under
+    // it: that need not be laid where it will be hidden. Its content cannot change in between.
+    bool laid = isVisible() && stencil_ && cached_ && renderer.drawsToFrame() &&
+                refreshPicture(renderer, parentTransform, parentState);
+    return laid ? &picture_.tiles() : nullptr;
+}
+
+bool ClippingNode::refreshPicture(Renderer& renderer, const Affine& parentTransform,
+                                  const DrawState& parentState) {
+    if (!pictureIsStale(renderer, parentTransform, parentState)) return true;
+    bool drawn = picture_.redraw(renderer, parentTransform, parentState,
+                                 [&] { visitClipped(renderer, parentTransform, parentState); });
+    if (!drawn) return false;
+    forgetSubtreeChanges();
+    stencil_->forgetSubtreeChanges();
+    return true;
 }
 
 void ClippingNode::drawPicture(Renderer& renderer, const Affine& parentTransform,
                                const DrawState& parentState) {
-    if (pictureIsStale(renderer, parentTransform, parentState)) {
-        bool drawn = picture_.redraw(renderer, parentTransform, parentState,
-                                     [&] { visitClipped(renderer, parentTransform, parentState); });
-        if (!drawn) {
-            visitClipped(renderer, parentTransform, parentState);
-            return;
-        }
-        forgetSubtreeChanges();
-        stencil_->forgetSubtreeChanges();
+    if (!refreshPicture(renderer, parentTransform, parentState)) {
+        visitClipped(renderer, parentTransform, parentState);
+        return;
     }
     picture_.draw(renderer);
 }

@@ -35,9 +35,9 @@ public:
     bool isCachedAsPicture() const { return cached_; }
 
     void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override;
-    // The opaque tiles of its kept picture, when that picture is laid as it is this frame.
-    const PictureTiles* opaqueTilesWhenDrawn(const Renderer& renderer, const Affine& parentTransform,
-                                             const DrawState& parentState) const override;
+    // The opaque tiles of its kept picture, drawn again first if it is stale.
+    const PictureTiles* opaqueTilesWhenDrawn(Renderer& renderer, const Affine& parentTransform,
+                                             const DrawState& parentState) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
@@ -51,6 +51,8 @@ private:
     bool pictureIsStale(const Renderer& renderer, const Affine& parentTransform,
                         const DrawState& parentState) const;
     void drawPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
+    // Draws the picture again when it is stale; false when it cannot be drawn into.
+    bool refreshPicture(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState);
     RefPtr<Node> stencil_;
     bool cached_ = false;
     FramePicture picture_;

@@ -156,7 +156,7 @@ void LowerChildrenPicture::lay(Renderer& renderer, const Affine& transform, cons
         picture_.draw(renderer);
 }
 
-const PictureTiles* LowerChildrenPicture::coverTiles(const Renderer& renderer, const Affine& transform,
+const PictureTiles* LowerChildrenPicture::coverTiles(Renderer& renderer, const Affine& transform,
                                                      const DrawState& state) const {
     // A cover that left the node lays nothing over its children any more.
     if (!cover_ || cover_->getParent() != &owner_) return nullptr;

@@ -52,9 +52,8 @@ private:
     void drawDirectlyTracking(const std::vector<RefPtr<Node>>& children, size_t count, Renderer& renderer,
                               const Affine& transform, const DrawState& state);
     void lay(Renderer& renderer, const Affine& transform, const DrawState& state) const;
-    // What the cover will lay opaquely this frame, or null when that is not known before it is drawn.
-    const PictureTiles* coverTiles(const Renderer& renderer, const Affine& transform,
-                                   const DrawState& state) const;
+    // What the cover will lay opaquely this frame, or null when it lays nothing so.
+    const PictureTiles* coverTiles(Renderer& renderer, const Affine& transform, const DrawState& state) const;
     const Node& owner_;
     int belowZ_;
     RefPtr<Node> cover_;

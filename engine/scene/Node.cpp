@@ -476,7 +476,7 @@ void Node::stopKeepingChildrenAsPicture() {
     markChanged();
 }
 
-const PictureTiles* Node::opaqueTilesWhenDrawn(const Renderer&, const Affine&, const DrawState&) const {
+const PictureTiles* Node::opaqueTilesWhenDrawn(Renderer&, const Affine&, const DrawState&) {
     return nullptr;
 }
 

@@ -161,10 +161,11 @@ public:
     // hides the pieces outside the cells).
     void keepChildrenBelowAsBackdrop(int z, Node* cover);
     void stopKeepingChildrenAsPicture();
-    // The tiles of the frame that this node, drawn now under this transform and state, will cover with
-    // an opaque picture it keeps; null when it keeps none, or when it does not know before drawing.
-    virtual const PictureTiles* opaqueTilesWhenDrawn(const Renderer& renderer, const Affine& parentTransform,
-                                                     const DrawState& parentState) const;
+    // The tiles of the frame that this node, drawn later in this frame under this transform and state,
+    // will cover with an opaque picture it keeps (drawing that picture again now when it must be drawn
+    // again this frame anyway); null when it keeps none.
+    virtual const PictureTiles* opaqueTilesWhenDrawn(Renderer& renderer, const Affine& parentTransform,
+                                                     const DrawState& parentState);
 
     // Called by the node's children list when a child's z-order changes.
     void markChildrenUnsorted() { childrenSorted_ = false; }

@@ -653,5 +653,58 @@ TEST_F(GoldenTest, ABackdropLooksAsDrawnDirectlyAndShowsWhereverTheFrameStopsHid
     expectPixel(drawFrameAndRead(), 600, 1000, 90, 90, 90);
 }
 
+// A shaking board moves its backdrop and its frame every frame: both are drawn again each frame, the
+// frame first, so that the backdrop is laid only where the frame will not hide it. Each such frame must
+// look as the board drawn directly at that place: a backdrop left out where the frame does not hide it
+// shows the red behind the board.
+TEST_F(GoldenTest, AShakingBoardsBackdropAndFrameLookAsDrawnDirectly) {
+    Director& d = Director::instance();
+    d.setFrameSize({720, 1280});
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({255, 0, 0, 255}, 720, 1280).get());
+    RefPtr<Node> board = Node::create();
+    scene->addChild(board);
+    // The ground reaches past the frame's edges, however the board shakes.
+    RefPtr<ColorLayer> ground = ColorLayer::create({90, 90, 90, 255}, 800, 1400);
+    ground->setPosition(-40, -60);
+    board->addChild(ground, -1);
+    for (int i = 0; i < 3; ++i) {
+        RefPtr<Sprite> cell = Sprite::createWithTexture(solid(64, 64, {200, 200, 255, 160}));
+        cell->setPosition(float(200 + 64 * i), 300);
+        board->addChild(cell, 0);
+    }
+    RefPtr<Sprite> cellsArea = Sprite::createWithTexture(solid(200, 70, {255, 255, 255, 255}));
+    cellsArea->setPosition(264, 300);
+    RefPtr<ClippingNode> frameNode = ClippingNode::create(cellsArea);
+    frameNode->setInverted(true);
+    RefPtr<ColorLayer> frameColour = ColorLayer::create({0, 200, 0, 255}, 800, 1400);
+    frameColour->setPosition(-40, -60);
+    frameNode->addChild(frameColour);
+    board->addChild(frameNode, 10000);
+    d.runWithScene(scene);
+    auto keep = [&](bool kept) {
+        frameNode->setCachedAsPicture(kept);
+        if (kept)
+            board->keepChildrenBelowAsBackdrop(1000, frameNode.get());
+        else
+            board->stopKeepingChildrenAsPicture();
+    };
+    keep(true);
+    drawFrameAndRead();
+    const Vec2 shake[] = {{3.3f, 1.65f}, {-2.75f, -1.4f}, {2.2f, -1.1f}, {-1.6f, 0.8f}, {0, 0}};
+    for (Vec2 at : shake) {
+        SCOPED_TRACE(testing::Message() << "board at " << at.x << ", " << at.y);
+        board->setPosition(at);
+        Image kept = drawFrameAndRead();
+        int red = 0;
+        for (size_t i = 0; i < kept.rgba.size(); i += 4) red += kept.rgba[i] == 255 && kept.rgba[i + 1] == 0;
+        EXPECT_EQ(red, 0) << "the red behind the board shows through";
+        keep(false);
+        Image direct = drawFrameAndRead();
+        EXPECT_LE(worstDifference(kept, direct), 2);
+        keep(true);
+    }
+}
+
 }  // namespace
 }  // namespace goldentest

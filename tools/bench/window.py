@@ -195,11 +195,20 @@ def startup_ms(env, command, title=None, runs=3):
 # ---------------------------------------------------------------- the cases
 
 
-def vimo_case(name, vimo, extra, script, driver=None):
+# The player's settings with the music turned off (the settings store's own file format).
+MUSIC_OFF = "vimo-settings 1\nb MUSIC_ON 0\nend 1\n"
+
+
+def vimo_case(name, vimo, extra, script, driver=None, settings=None):
     def run(env, counter, args, data_dir):
         script_path = os.path.join(data_dir, name + ".script")
+        game_data = os.path.join(data_dir, name)
+        if settings:
+            os.makedirs(game_data, exist_ok=True)
+            with open(os.path.join(game_data, "settings.txt"), "w") as f:
+                f.write(settings)
         cmd = [vimo, "--window", f"{WIDTH}x{HEIGHT}", "--assets", os.path.join(ROOT, "assets"),
-               "--data-dir", os.path.join(data_dir, name), "--seed", "7"]
+               "--data-dir", game_data, "--seed", "7"]
         cmd += extra
         if driver:
             cmd += ["--script", "-"]
@@ -339,6 +348,8 @@ def main():
     # A level's first 2.2 s show its objective panel; the first hint comes 5 s after the level began.
     cases = [
         vimo_case("vimo main menu", vimo, [], "wait 3600\n"),
+        # A still screen with nothing to hear: the sound device sleeps.
+        vimo_case("vimo main menu, music off", vimo, [], "wait 3600\n", settings=MUSIC_OFF),
         vimo_case("vimo level map", vimo, [], "wait 1\ntap-widget btn_play\nwait 3600\n"),
         vimo_case("vimo level before the hint", vimo, ["--level", "12"], "wait 3600\n"),
         vimo_case("vimo level with the hint", vimo, ["--level", "12"], "wait 3600\n"),
