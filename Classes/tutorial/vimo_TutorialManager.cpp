@@ -39,7 +39,7 @@ constexpr const char* kHintFont = "UI/font/FRADM.ttf";
 constexpr uint8_t kDarknessOpacity = 150;
 // Under the props bar (it stands from 120 to 296 on the design canvas): over the bar the button covered
 // the shovel and the rocket.
-constexpr float kSkipY = 60;
+constexpr float kSkipY = 80;
 constexpr float kHandMoveSeconds = 0.4f;
 constexpr float kHandRestSeconds = 0.1f;
 // The hint panel grows by one line of text for every 20 bytes beyond the 44 its base height holds.
