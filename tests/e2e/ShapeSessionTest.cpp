@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,23 @@ TEST(CoinCounterShape, ALevelsDialogShowsTheCoinsClearOfTheTopPanelsTexts) {
             EXPECT_EQ(game.quit(), 0) << game.errors();
         }
     }
+}
+
+// The revive offer's panel ends under its last shown button: room kept for the offer wall's button,
+// which the offer never shows, left a third of the panel empty under "Watch video".
+TEST(ReviveOfferShape, PanelEndsUnderItsLastShownButton) {
+    GameSession game(905, "revive_panel", {"--window", "720x1280"});
+    for (const char* c : {"idle 20", "swap 2 2 2 3", "idle 20", "wait 2"}) game.send(c);
+    const Layout l = layoutOf(game.dump());
+    const Box* panel = l.find("reborn_panel");
+    ASSERT_NE(panel, nullptr) << game.errors();
+    EXPECT_EQ(l.find("btn_offer"), nullptr) << "the offer wall's button is shown";
+    float lowest = panel->top();
+    for (const Box& b : l.widgets)
+        if (isButton(b.name) && b.x >= panel->x && b.right() <= panel->right() && b.y >= panel->y)
+            lowest = std::min(lowest, b.y);
+    EXPECT_LE(lowest - panel->y, 120.0f) << "empty room under the last button";
+    EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
 // A prop takes its touch where it is drawn: with the hammer run out, a tap on the middle of its picture
