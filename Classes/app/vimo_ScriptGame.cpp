@@ -346,9 +346,9 @@ bool vimo_ScriptGame::boardRect(Rect& out) {
 }
 
 const std::vector<std::string>& vimo_ScriptGame::layoutNodeNames() {
-    static const std::vector<std::string> names = {"propsBar",   "objectivePanel", "tutorialPanel",
-                                                   "guidePanel", "tapCue",         "banner",
-                                                   "leftText",   "mapMarker"};
+    static const std::vector<std::string> names = {"propsBar",     "objectivePanel", "tutorialPanel",
+                                                   "tutorialSkip", "guidePanel",     "tapCue",
+                                                   "banner",       "leftText",       "mapMarker"};
     return names;
 }
 

@@ -24,7 +24,7 @@ using namespace engine;
 
 namespace {
 // Between "+3 moves" and the buy button, in the panel's space.
-constexpr engine::Vec2 kLeftTextPlace{300, 498};
+constexpr engine::Vec2 kLeftTextPlace{300, 358};
 
 constexpr const char* kGoldKey = "USER_GOLD";
 constexpr const char* kReviveCountKey = "GAME_RESURRECTION";

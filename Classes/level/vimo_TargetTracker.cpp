@@ -1,5 +1,7 @@
 #include "level/vimo_TargetTracker.h"
 
+#include <algorithm>
+
 #include "board/vimo_LowGrid.h"
 #include "board/vimo_Map.h"
 #include "board/vimo_Object.h"
@@ -176,19 +178,42 @@ void vimo_TargetTracker::giveTargetAreaToTutorial(int targetType) const {
         area = Rect(singlePlace_.x - plate.width * 0.5f, singlePlace_.y - plate.height * 0.5f, plate.width,
                     plate.height);
     } else {
-        Node* first = !pieceIcons_.empty()  ? static_cast<Node*>(pieceIcons_[0])
-                      : !cellIcons_.empty() ? static_cast<Node*>(cellIcons_[0])
-                                            : nullptr;
-        if (!first) return;
-        const Size size = first->getContentSize();
-        const Vec2 origin = first->getPosition() - Vec2(size.width * 0.5f, size.height * 0.5f);
-        if (targetType == vimo_HappyLayer::kCollectPieces) {
-            area = Rect(origin.x, origin.y - 10, 150.0f * pieceIcons_.size(), 100);
-        } else {
-            area = Rect(origin.x, origin.y, 80, 80);
-        }
+        // The icons stand 90 points apart on the goal's plate, each drawn at 0.6 with its count under
+        // its right side: the cut-out frames them as they are drawn. A fixed 150 points a target from the
+        // first icon's unscaled corner left the counts of the last icon in the dark and lit bare plate
+        // and sky beside them.
+        std::vector<Node*> icons(pieceIcons_.begin(), pieceIcons_.end());
+        icons.insert(icons.end(), cellIcons_.begin(), cellIcons_.end());
+        if (icons.empty()) return;
+        area = iconsFrame(icons);
     }
     vimo_TutorialManager::getInstance()->setTargetAreaRect(area);
+}
+
+Rect vimo_TargetTracker::iconsFrame(const std::vector<Node*>& icons) const {
+    constexpr float kMargin = 8;
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool any = false;
+    // A piece or a cell is drawn centred on its own origin, as on the board; a count label from its box.
+    auto take = [&](const Node* node, bool centred) {
+        if (!node) return;
+        const Size s = node->getContentSize();
+        const Vec2 low = centred ? Vec2(-s.width * 0.5f, -s.height * 0.5f) : Vec2();
+        for (const Vec2 corner :
+             {low, low + Vec2(s.width, 0), low + Vec2(0, s.height), low + Vec2(s.width, s.height)}) {
+            const Vec2 p = box_->convertToNodeSpace(node->convertToWorldSpace(corner));
+            left = any ? std::min(left, p.x) : p.x;
+            right = any ? std::max(right, p.x) : p.x;
+            bottom = any ? std::min(bottom, p.y) : p.y;
+            top = any ? std::max(top, p.y) : p.y;
+            any = true;
+        }
+    };
+    for (const Node* icon : icons) {
+        take(icon, true);
+        take(icon->getChildByTag(kIconCountTag), false);
+    }
+    return Rect(left - kMargin, bottom - kMargin, right - left + 2 * kMargin, top - bottom + 2 * kMargin);
 }
 
 // ------------------------------------------------------------------ counting

@@ -65,6 +65,8 @@ private:
     void buildCellIcons();
     void placeIcons(engine::ui::Widget* topPanel);
     void giveTargetAreaToTutorial(int targetType) const;
+    // The rectangle around the icons and their counts as drawn, in the level layer, with a small margin.
+    engine::Rect iconsFrame(const std::vector<engine::Node*>& icons) const;
     engine::Vec2 iconTarget(engine::Node* icon) const;
     void flyCopy(engine::Node* copy, engine::Vec2 from, engine::Node* icon, float extraSeconds);
     static void copyLanded(engine::Node* icon);

@@ -54,13 +54,17 @@ void vimo_LoadLayer::onEnter() {
     background->setPosition(vs.width * 0.5f, vs.height * 0.5f);
     background->setScale(vs.width / 720, vs.height / 1280);
     addChild(background);
-    const float middle = background->getContentSize().width / 2;
+    // The words and the wheel stand over the background, not in it: the background stretches to the
+    // screen's shape, and in it they were drawn three times as wide in landscape, the wheel an ellipse.
+    const float middle = vs.width / 2;
     auto words = Sprite::create("UI/vimo_Guidother/loading.png");
+    words->setName("loadingWords");
     words->setPosition(middle, vs.height * 0.25f + 50);
-    background->addChild(words);
+    addChild(words);
     auto wheel = Sprite::create("UI/vimo_Guidother/load_imge.png");
+    wheel->setName("loadingWheel");
     wheel->setPosition(middle, vs.height * 0.25f + 120);
-    background->addChild(wheel);
+    addChild(wheel);
     wheel->runAction(
         RepeatForever::create(Sequence::create({RotateTo::create(0.5f, 90), RotateTo::create(0.5f, 180),
                                                 RotateTo::create(0.5f, 270), RotateTo::create(0.5f, 360)})

@@ -37,7 +37,9 @@ constexpr const char* kSkipImage = "UI/vimo_Tutorial/skip.png";
 constexpr const char* kHoleImage = "UI/vimo_Piece/game_map.png";
 constexpr const char* kHintFont = "UI/font/FRADM.ttf";
 constexpr uint8_t kDarknessOpacity = 150;
-constexpr float kSkipY = 220;
+// Under the props bar (it stands from 120 to 296 on the design canvas): over the bar the button covered
+// the shovel and the rocket.
+constexpr float kSkipY = 80;
 constexpr float kHandMoveSeconds = 0.4f;
 constexpr float kHandRestSeconds = 0.1f;
 // The hint panel grows by one line of text for every 20 bytes beyond the 44 its base height holds.
@@ -285,8 +287,9 @@ void vimo_TutorialManager::doDisableGameObj(const rapidjson::Value& step) {
     engine::RefPtr<engine::Sprite> skipPressed = engine::Sprite::create(kSkipImage);
     engine::RefPtr<engine::MenuItem> skip = UIUtil::sharedUIUtil()->createMenuItemSpriteBySprite(
         skipFace.get(), skipPressed.get(), [this](engine::MenuItem* sender) { skipTutorial(sender); });
-    // over the props bar, wherever the screen's height puts the bar
+    // under the props bar, wherever the screen's height puts the bar
     skip->setPosition(overlayLayer->getContentSize().width * 0.5f, ScreenFit::levelY(kSkipY));
+    skip->setName("tutorialSkip");
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     menu->setPosition(0, 0);
     menu->addItem(skip.get());

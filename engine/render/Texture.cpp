@@ -157,6 +157,8 @@ void Texture::putOnPage(const Texture& picture, int cellX, int cellY, int edge) 
     if (record.sourceFile.empty()) record.rgba = picture.pixels();
     placed_.push_back(std::move(record));
     markContentChanged();
+    // The rest of the page holds what it held: shapes showing other pictures on it are unchanged.
+    limitLastChange({cellX, cellY, cellX + w + 2 * edge, cellY + h + 2 * edge});
     if (!pixels_.empty()) {
         writeCell(pixels_.data(), width_, cellX, cellY, picture.pixels().data(), w, h, edge);
         markPageRowsChanged(cellY, cellY + h + 2 * edge);
@@ -175,10 +177,15 @@ std::atomic<uint64_t> gNextContentVersion{1};
 
 Texture::Texture() : version_(gNextContentVersion.fetch_add(1, std::memory_order_relaxed)) {}
 
+namespace {
+// Changes remembered per picture: a frame's worth of pictures joining a shared page at once.
+constexpr size_t kChangesKept = 32;
+}  // namespace
+
 void Texture::markContentChanged() {
-    changedFrom_ = version_;
+    if (changes_.size() == kChangesKept) changes_.erase(changes_.begin());
+    changes_.push_back({version_, {0, 0, width_, height_}});
     version_ = gNextContentVersion.fetch_add(1, std::memory_order_relaxed);
-    changedPart_ = {0, 0, width_, height_};
     shownLimited_ = false;
 }
 
@@ -195,18 +202,24 @@ void Texture::limitShownPart(const PixelRect& part) {
 }
 
 void Texture::limitLastChange(const PixelRect& part) {
-    changedPart_ = {std::max(part.x0, changedPart_.x0), std::max(part.y0, changedPart_.y0),
-                    std::min(part.x1, changedPart_.x1), std::min(part.y1, changedPart_.y1)};
+    if (changes_.empty()) return;
+    PixelRect& last = changes_.back().part;
+    last = {std::max(part.x0, last.x0), std::max(part.y0, last.y0), std::min(part.x1, last.x1),
+            std::min(part.y1, last.y1)};
 }
 
 bool Texture::changedOnlyWithin(uint64_t since, PixelRect& part) const {
-    if (since == version_) {
-        part = {};
-        return true;
+    part = {};
+    if (since == version_) return true;
+    for (size_t k = changes_.size(); k-- > 0;) {
+        const PixelRect& r = changes_[k].part;
+        if (!r.empty())
+            part = part.empty() ? r
+                                : PixelRect{std::min(part.x0, r.x0), std::min(part.y0, r.y0),
+                                            std::max(part.x1, r.x1), std::max(part.y1, r.y1)};
+        if (changes_[k].from == since) return since != 0;
     }
-    if (since != changedFrom_ || changedFrom_ == 0) return false;
-    part = changedPart_;
-    return true;
+    return false;
 }
 
 Texture::~Texture() {

@@ -50,7 +50,8 @@ public:
     // them: x = u * width, y = v * height), the rest holding what it held.
     void limitLastChange(const PixelRect& part);
     // Whether the picture differs from what it showed at version `since` only inside `part` (empty when
-    // it is the same picture); false when that is not known.
+    // it is the same picture): what the changes since reached, as far as the last few are remembered
+    // (several pictures joining a shared page in one frame); false when that is not known.
     bool changedOnlyWithin(uint64_t since, PixelRect& part) const;
     // Where the picture shows anything (in its pixels, as texture coordinates count them): outside it
     // every pixel is transparent black, so laying the picture there leaves the target as it was. The
@@ -125,8 +126,12 @@ public:
 private:
     Texture();
     uint64_t version_ = 0;
-    uint64_t changedFrom_ = 0;  // the version before the last change
-    PixelRect changedPart_;     // what the last change reached
+    // The last changes, oldest first: the version before each and what it reached.
+    struct Change {
+        uint64_t from = 0;
+        PixelRect part;
+    };
+    std::vector<Change> changes_;
     bool shownLimited_ = false;
     PixelRect shownPart_;  // while shownLimited_
     int width_ = 0, height_ = 0;

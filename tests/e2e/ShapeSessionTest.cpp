@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct Screen {
     std::vector<std::string> atTheTop;
     // Parts the screen must show (the map's pin over the next level, for a new player level 1).
     std::vector<std::string> shown = {};
+    // Pairs of parts that must not cover each other.
+    std::vector<std::pair<std::string, std::string>> apart = {};
 };
 
 const std::vector<Screen>& screens() {
@@ -104,7 +107,15 @@ const std::vector<Screen>& screens() {
         {"pause", 59, {"idle 20", "key back", "wait 1"}, true, {"paused_panel", "btn_resume"}, {}},
         // a tap page over the clock, and a step with its hint panel
         {"tap page", 6, {"wait 5"}, true, {"guidePanel"}, {"Panel_game_UI"}},
-        {"tutorial step", 14, {"idle 20"}, true, {"tutorialPanel"}, {"Panel_game_UI"}},
+        // its skip button clear of the props it would cover
+        {"tutorial step",
+         14,
+         {"idle 20"},
+         true,
+         {"tutorialPanel", "tutorialSkip"},
+         {"Panel_game_UI"},
+         {"tutorialSkip"},
+         {{"tutorialSkip", "propsBar"}, {"tutorialSkip", "tutorialPanel"}}},
         // the only move of fixture level 905 spent: the revive offer, its coin counter beside the pause
         // button, and what the level still wanted
         {"revive offer",
@@ -157,6 +168,12 @@ TEST_P(ShapeSession, EveryScreenFitsTheVisibleAreaAndKeepsItsPartsApart) {
             EXPECT_NEAR(b->x + b->w * 0.5f, l.visible.w * 0.5f, 2.0f) << name << " is not centred";
         }
         for (const auto& name : screen.shown) EXPECT_NE(l.find(name), nullptr) << name << " is not shown";
+        for (const auto& [first, second] : screen.apart) {
+            const Box *a = l.find(first), *b = l.find(second);
+            ASSERT_NE(a, nullptr) << first;
+            ASSERT_NE(b, nullptr) << second;
+            EXPECT_FALSE(overlap(*a, *b)) << first << " covers " << second;
+        }
         for (const auto& name : screen.atTheTop) {
             const Box* b = l.find(name);
             ASSERT_NE(b, nullptr) << name;
@@ -241,6 +258,23 @@ TEST(CoinCounterShape, ALevelsDialogShowsTheCoinsClearOfTheTopPanelsTexts) {
             EXPECT_EQ(game.quit(), 0) << game.errors();
         }
     }
+}
+
+// The revive offer's panel ends under its last shown button: room kept for the offer wall's button,
+// which the offer never shows, left a third of the panel empty under "Watch video".
+TEST(ReviveOfferShape, PanelEndsUnderItsLastShownButton) {
+    GameSession game(905, "revive_panel", {"--window", "720x1280"});
+    for (const char* c : {"idle 20", "swap 2 2 2 3", "idle 20", "wait 2"}) game.send(c);
+    const Layout l = layoutOf(game.dump());
+    const Box* panel = l.find("reborn_panel");
+    ASSERT_NE(panel, nullptr) << game.errors();
+    EXPECT_EQ(l.find("btn_offer"), nullptr) << "the offer wall's button is shown";
+    float lowest = panel->top();
+    for (const Box& b : l.widgets)
+        if (isButton(b.name) && b.x >= panel->x && b.right() <= panel->right() && b.y >= panel->y)
+            lowest = std::min(lowest, b.y);
+    EXPECT_LE(lowest - panel->y, 120.0f) << "empty room under the last button";
+    EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
 // A prop takes its touch where it is drawn: with the hammer run out, a tap on the middle of its picture

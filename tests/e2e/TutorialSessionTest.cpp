@@ -55,7 +55,11 @@ TEST(TutorialSession, BoardStepDarkensAllButItsCellsUntilSkipped) {
     EXPECT_TRUE(frozen[4][4].IsNull());
     EXPECT_FALSE(d["board"]["tapPage"].GetBool());
     game.send("screenshot " + dir + "/tutorial_step.png");
-    game.send("tap 360 220");  // the skip button
+    // the skip button, where the dump's layout says it stands
+    const auto& skip = d["layout"]["widgets"]["tutorialSkip"];
+    ASSERT_TRUE(skip.IsArray() && skip.Size() == 4) << "no skip button on the board step";
+    game.send("tap " + std::to_string(skip[0].GetFloat() + skip[2].GetFloat() / 2) + " " +
+              std::to_string(skip[1].GetFloat() + skip[3].GetFloat() / 2));
     game.send("wait 0.5");
     game.send("screenshot " + dir + "/tutorial_skipped.png");
     auto after = game.dump();

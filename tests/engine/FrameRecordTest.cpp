@@ -101,14 +101,17 @@ TEST(FrameRecordJoin, JoinsNearRectanglesAndKeepsAtMostTheNumberAsked) {
 
 // A picture drawn again in part changes the frame only where that part shows: its changed texels are
 // mapped through the quad that lays the picture (placed, scaled, mirrored), one texel and one pixel more
-// around; a quad that does not lay it upright, or a picture changed twice since, counts whole.
+// around; a quad that does not lay it upright counts whole. A picture changed twice since the last frame
+// changed where either change reached.
 struct PartCase {
     const char* what;
     Vertex quad[4];  // at version 1 and 2 alike
     PixelRect changed;
-    bool changedTwice;
+    PixelRect earlier;  // a change before it since the last frame (the whole picture, a part, or none)
     PixelRect damage;
 };
+constexpr PixelRect kNoChange{0, 0, 0, 0};
+constexpr PixelRect kWholePicture{0, 0, 64, 64};
 
 class FrameRecordPicturePart : public ::testing::TestWithParam<PartCase> {};
 
@@ -134,7 +137,10 @@ TEST_P(FrameRecordPicturePart, DamagesWhereTheChangedPartShows) {
         return f;
     };
     FrameRecord before = frameShowing();
-    if (c.changedTwice) picture->markContentChanged();
+    if (c.earlier != kNoChange) {
+        picture->markContentChanged();
+        picture->limitLastChange(c.earlier);
+    }
     picture->markContentChanged();
     picture->limitLastChange(c.changed);
     std::vector<PixelRect> damage;
@@ -151,37 +157,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PartCase{"laid upright",
                                {{10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}, {42, 52, 1, 1}},
                                {8, 4, 16, 12},
-                               false,
+                               kNoChange,
                                {20 + 7 - 1, 40 + 3 - 1, 20 + 17 + 1, 40 + 13 + 1}},
                       PartCase{"mirrored top to bottom",
                                {{10, 20, 0, 1}, {42, 20, 1, 1}, {10, 52, 0, 0}, {42, 52, 1, 0}},
                                {8, 4, 16, 12},
-                               false,
+                               kNoChange,
                                {20 + 7 - 1, 104 - 13 - 1, 20 + 17 + 1, 104 - 3 + 1}},
                       PartCase{"its corners given in another order",
                                {{42, 52, 1, 1}, {10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}},
                                {8, 4, 16, 12},
-                               false,
+                               kNoChange,
                                {20 + 7 - 1, 40 + 3 - 1, 20 + 17 + 1, 40 + 13 + 1}},
                       PartCase{"only its left half laid, at twice the size",
                                {{10, 20, 0, 0}, {42, 20, 0.5f, 0}, {10, 52, 0, 1}, {42, 52, 0.5f, 1}},
                                {8, 4, 16, 12},
-                               false,
+                               kNoChange,
                                {20 + 14 - 1, 40 + 3 - 1, 20 + 34 + 1, 40 + 13 + 1}},
                       PartCase{"the part reaching past the quad",
                                {{10, 20, 0, 0}, {42, 20, 0.5f, 0}, {10, 52, 0, 1}, {42, 52, 0.5f, 1}},
                                {24, 4, 40, 12},
-                               false,
+                               kNoChange,
                                {20 + 46 - 1, 40 + 3 - 1, 84, 40 + 13 + 1}},
                       PartCase{"turned a quarter: the whole quad",
                                {{10, 20, 1, 0}, {42, 20, 1, 1}, {10, 52, 0, 0}, {42, 52, 0, 1}},
                                {8, 4, 16, 12},
-                               false,
+                               kNoChange,
                                {20, 40, 84, 104}},
-                      PartCase{"changed again since: the whole quad",
+                      PartCase{"changed whole before: the whole quad",
                                {{10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}, {42, 52, 1, 1}},
                                {8, 4, 16, 12},
-                               true,
-                               {20, 40, 84, 104}}));
+                               kWholePicture,
+                               {20, 40, 84, 104}},
+                      PartCase{"changed in another part before: around both",
+                               {{10, 20, 0, 0}, {42, 20, 1, 0}, {10, 52, 0, 1}, {42, 52, 1, 1}},
+                               {8, 4, 16, 12},
+                               {40, 30, 48, 40},
+                               {20 + 7 - 1, 40 + 3 - 1, 20 + 49 + 1, 40 + 41 + 1}}));
 
 }  // namespace

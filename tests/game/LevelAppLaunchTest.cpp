@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "LevelFixture.h"
 #include "app/vimo_AppDelegate.h"
@@ -162,6 +163,48 @@ TEST_F(AppLaunch, LoadingScreenReturnsToTheMapWhenNoLevelIsAsked) {
     EXPECT_EQ(vimo_ScriptGame::screen(), "map");
     const auto host = callNames(OpJni::drainHostCalls());
     EXPECT_EQ(std::count(host.begin(), host.end(), "concealNativeAd"), 2) << "once on leaving, once after";
+}
+
+// The loading words and the turning wheel keep their shape on every screen: as parts of the background,
+// which stretches to the screen, they were drawn three times as wide in landscape and the wheel turned as
+// an ellipse; they stand in the middle, a quarter of the way up.
+TEST_F(AppLaunch, LoadingWordsAndWheelKeepTheirShapeOnEveryScreen) {
+    for (engine::Size frame : {engine::Size(720, 1280), engine::Size(720, 1560), engine::Size(960, 1280),
+                               engine::Size(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        engine::Director::instance().setFrameSize(frame);
+        engine::Director::instance().runWithScene(vimo_LoadLayer::scene().get());
+        frames(1);
+        const engine::Size vs = engine::Director::instance().getVisibleSize();
+        engine::Scene* scene = engine::Director::instance().getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        struct Part {
+            const char* name;
+            float y;
+        };
+        for (const Part part :
+             {Part{"loadingWords", vs.height * 0.25f + 50}, Part{"loadingWheel", vs.height * 0.25f + 120}}) {
+            std::function<engine::Node*(engine::Node*)> find = [&](engine::Node* n) -> engine::Node* {
+                if (n->getName() == part.name) return n;
+                for (const auto& child : n->getChildren())
+                    if (engine::Node* found = find(child.get())) return found;
+                return nullptr;
+            };
+            engine::Node* node = find(scene);
+            ASSERT_NE(node, nullptr) << part.name;
+            const engine::Size s = node->getContentSize();
+            // its sides as drawn (the wheel turns: measured along its own sides)
+            const engine::Vec2 low = node->convertToWorldSpace({0, 0});
+            const float across = node->convertToWorldSpace({s.width, 0}).distance(low);
+            const float up = node->convertToWorldSpace({0, s.height}).distance(low);
+            EXPECT_NEAR(across, s.width, 0.5f) << part.name << " is stretched";
+            EXPECT_NEAR(up, s.height, 0.5f) << part.name << " is stretched";
+            const engine::Vec2 centre = node->convertToWorldSpace({s.width / 2, s.height / 2});
+            EXPECT_NEAR(centre.x, vs.width / 2, 0.5f) << part.name;
+            EXPECT_NEAR(centre.y, part.y, 0.5f) << part.name;
+        }
+    }
 }
 
 }  // namespace

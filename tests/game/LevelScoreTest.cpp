@@ -292,6 +292,40 @@ TEST_P(LevelTargetArea, KeepsItsSizeAndPlaceOnThePanelOnWiderScreens) {
     }
 }
 
+// Level 3 collects two kinds: the cut-out frames both icons with their counts, and little else (it lit
+// 300 points from the first icon's unscaled corner: bare plate and sky, the second count at its edge).
+TEST_F(LevelScore, CollectCutOutFramesEveryTargetWithItsCount) {
+    play(3);
+    const engine::Rect area = vimo_TutorialManager::getInstance()->getTargetAreaRect();
+    const auto& icons = layer_->getPieceTargetIcons();
+    ASSERT_EQ(icons.size(), 2u);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (engine::Node* icon : icons) {
+        // a piece is drawn centred on its position, as on the board; its count label from its own box
+        engine::Node* count = icon->getChildByTag(vimo_TargetTracker::kIconCountTag);
+        ASSERT_NE(count, nullptr);
+        const engine::Size is = icon->getContentSize();
+        const engine::Size cs = count->getContentSize();
+        const std::pair<engine::Vec2, engine::Vec2> boxes[] = {
+            {icon->convertToWorldSpace({-is.width / 2, -is.height / 2}),
+             icon->convertToWorldSpace({is.width / 2, is.height / 2})},
+            {count->convertToWorldSpace({0, 0}), count->convertToWorldSpace({cs.width, cs.height})}};
+        for (const auto& [a, b] : boxes) {
+            EXPECT_LE(area.minX(), a.x);
+            EXPECT_GE(area.maxX(), b.x);
+            EXPECT_LE(area.minY(), a.y);
+            EXPECT_GE(area.maxY(), b.y);
+            left = std::min(left, a.x), right = std::max(right, b.x);
+            bottom = std::min(bottom, a.y), top = std::max(top, b.y);
+        }
+    }
+    constexpr float kRoom = 24;
+    EXPECT_GE(area.minX(), left - kRoom);
+    EXPECT_LE(area.maxX(), right + kRoom);
+    EXPECT_GE(area.minY(), bottom - kRoom);
+    EXPECT_LE(area.maxY(), top + kRoom);
+}
+
 INSTANTIATE_TEST_SUITE_P(Objectives, LevelTargetArea, ::testing::Values(801, 805, 807), [](const auto& info) {
     return info.param == 801 ? "Score" : info.param == 805 ? "Collect" : "Clear";
 });

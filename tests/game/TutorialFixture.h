@@ -82,6 +82,20 @@ protected:
         engine::Layer* overlay = tutorial()->getOverlayLayer();
         return overlay ? overlay->getChildByTag(vimo_TutorialManager::kHintPanelTag) : nullptr;
     }
+    // The board step's skip button (in a menu of the overlay), or null.
+    engine::Node* skipButton() {
+        engine::Layer* overlay = tutorial()->getOverlayLayer();
+        if (!overlay) return nullptr;
+        for (const auto& child : overlay->getChildren())
+            if (engine::Node* skip = child->getChildByName("tutorialSkip")) return skip;
+        return nullptr;
+    }
+    engine::Vec2 skipButtonCentre() {
+        engine::Node* skip = skipButton();
+        if (!skip) return {};
+        const engine::Size s = skip->getContentSize();
+        return skip->convertToWorldSpace({s.width / 2, s.height / 2});
+    }
     size_t overlayChildren() {
         engine::Layer* overlay = tutorial()->getOverlayLayer();
         return overlay ? overlay->getChildrenCount() : 0;

@@ -90,7 +90,8 @@ TEST_F(TutorialTest, SkipEndsTheTutorialAndFreesEveryPiece) {
     play(1);
     ASSERT_NE(hand(), nullptr);
     effects();
-    tap({360, 220});
+    ASSERT_NE(skipButton(), nullptr);
+    tap(skipButtonCentre());
     EXPECT_TRUE(tutorial()->isTutorialEnd());
     EXPECT_TRUE(game_->canPause());
     EXPECT_EQ(hand(), nullptr);

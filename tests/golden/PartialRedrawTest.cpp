@@ -344,6 +344,45 @@ TEST_F(PartialRedrawTest, ABackdropComposedInPartEqualsOneComposedWhole) {
     stage->onExit();
 }
 
+// Pictures joining the shared page while the frame shows others from it: only the new pictures' cells of
+// the page changed, so the frame draws again only where a new one shows, and every sprite still shows
+// its own picture.
+TEST_F(PartialRedrawTest, PicturesJoiningTheSharedPageRedrawOnlyWhereTheyShow) {
+    TextureCache::ScopedAtlas atlas(true);
+    TextureCache& cache = TextureCache::instance();
+    auto picture = [&](const std::string& key, int size, Rgba colour) {
+        cache.addTexture(key, solid(size, size, colour));
+        return cache.find(key);
+    };
+    RefPtr<Node> board = Node::create();
+    board->addChild(ColorLayer::create({30, 30, 50, 255}, kSize, kSize).get());
+    for (int i = 0; i < 6; ++i) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(
+            picture("piece" + std::to_string(i), 20, {uint8_t(40 * i), 200, 90, 255}));
+        s->setPosition(30.0f + 36.0f * float(i), 200);
+        board->addChild(s);
+    }
+    stage = board;
+    draw();
+    draw();
+    const long whole = long(kSize) * kSize;
+    ASSERT_EQ(renderer().drawnPixelsLastFrame(), 0);
+
+    // Three pictures join the page in one frame (a label's new glyphs, say); one of them is shown.
+    picture("glyph a", 12, {255, 255, 255, 255});
+    picture("glyph b", 12, {255, 0, 0, 255});
+    RefPtr<Sprite> shown = Sprite::createWithTexture(picture("glyph c", 12, {0, 0, 255, 255}));
+    shown->setPosition(40, 60);
+    board->addChild(shown);
+    Image kept = draw();
+    long drawn = renderer().drawnPixelsLastFrame();
+    renderer().forgetLastFrame();
+    Image full = draw();
+    EXPECT_EQ(differing(kept, full), 0);
+    EXPECT_LT(drawn, whole / 16) << "only around the new sprite";
+    expectPixel(kept, 40, 60, 0, 0, 255, 0);
+}
+
 // A render target drawn again after the frame already showed it: the frame's earlier draw must show the
 // picture as it was then, not as it ends up.
 TEST_F(PartialRedrawTest, APictureRedrawnWithinTheFrameShowsBothVersions) {

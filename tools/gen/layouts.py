@@ -468,23 +468,25 @@ def buy_button():
 
 
 def reborn_ui():
-    pnl = big_panel("panel_reborn", 600, 780)
+    # The offer wall's button stays hidden on the revive offer (the game only ever hides it), so the
+    # panel ends under the video button: with room kept for it, a third of the panel stood empty.
+    pnl = big_panel("panel_reborn", 600, 640)
     title = img("title_reborn", A.ribbon(520, 130, "Keep going?", (240, 110, 60), 48))
     free = btn_pics("btn_free", text_button(340, 100, BLUE, "Watch video", 30, icon=video_icon))
     offer = btn_pics("btn_offer", text_button(340, 90, PURPLE, "Free offers", 34))
     tree = root([
         image("reborn_panel", 360, 640, pnl, children=[
-            image("Image_title", 300, 750, title),
-            image("reborn_moves", 300, 580, img("txt_plus_moves", two_line(520, 120,
+            image("Image_title", 300, 610, title),
+            image("reborn_moves", 300, 440, img("txt_plus_moves", two_line(520, 120,
                   ["+3 moves", "to finish the level"], 40))),
-            image("reborn_time", 300, 580, img("txt_plus_time", two_line(520, 120,
+            image("reborn_time", 300, 440, img("txt_plus_time", two_line(520, 120,
                   ["+5 seconds", "to finish the level"], 40)), visible=False),
-            button("reborn_btn_buy", 300, 420, buy_button(), children=[
+            button("reborn_btn_buy", 300, 280, buy_button(), children=[
                 atlas("AtlasLabel_321", 262, 58, "UI/font/font_score&buy.png", "0",
                       scaleX=0.75, scaleY=0.75)]),
-            button("btn_free", 300, 280, free),
-            button("btn_offer", 300, 160, offer, visible=False),
-            button("btn_close", 560, 750, close_button()),
+            button("btn_free", 300, 140, free),
+            button("btn_offer", 300, 140, offer, visible=False),
+            button("btn_close", 560, 610, close_button()),
         ]),
         # in the middle of the top, clear of the level's pause button in the corner and between the top
         # panel's level number and its goal caption
