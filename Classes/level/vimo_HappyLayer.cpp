@@ -38,6 +38,9 @@ constexpr const char* kCheckKey = "CheckGameState";
 constexpr const char* kClockKey = "upTime";
 constexpr int kFontGlyphWidth = 37;
 constexpr int kFontGlyphHeight = 53;
+// The objective panel's slide out to the left, and how far past the screen's edge it ends.
+constexpr float kPanelExitSlide = 800;
+constexpr float kPanelExitMargin = 40;
 
 Size visibleSize() {
     return Director::instance().getVisibleSize();
@@ -210,7 +213,8 @@ void vimo_HappyLayer::InitTarget() {
 void vimo_HappyLayer::showTarget() {
     const Size vs = visibleSize();
     auto panel = Sprite::create("vimo_Assets/game_target_panel.png");
-    panel->setScale(vs.width / 720);
+    // The board keeps its width on a tablet or a landscape screen, and so does the panel over it: scaled
+    // with the screen's width it covered the whole screen in landscape.
     panel->setAnchorPoint({0.5f, 0.5f});
     const Size ps = panel->getContentSize();
     panel->setPosition(vs.width * 0.5f, vs.height * 0.65f + ps.height * 0.5f);
@@ -271,6 +275,10 @@ void vimo_HappyLayer::showTarget() {
         }
     }
 
+    // It leaves by the screen's left edge however wide the screen: 800 points on a phone, further where
+    // the screen's middle is further from its edge.
+    const float exitSlide =
+        std::max(kPanelExitSlide, vs.width * 0.5f + 30 + ps.width * 0.5f + kPanelExitMargin);
     panel->setVisible(false);
     panel->setName("objectivePanel");
     addChild(panel, 0, kTargetPanelTag);
@@ -281,7 +289,7 @@ void vimo_HappyLayer::showTarget() {
                                           CallFunc::create([] { effect("showTarget"); }),
                                           DelayTime::create(1.2f),
                                           MoveBy::create(0.1f, {30, 0}),
-                                          MoveBy::create(0.3f, {-800, 0}),
+                                          MoveBy::create(0.3f, {-exitSlide, 0}),
                                           CallFunc::create([this] {
                                               RefPtr<Node> keep = targetPanel;
                                               targetPanel = nullptr;

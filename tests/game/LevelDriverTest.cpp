@@ -51,6 +51,38 @@ TEST_F(LevelTest, ObjectivePanelHandsOverToPlayAfterTwoPointTwoSeconds) {
     EXPECT_EQ(layer_->getPhase(), vimo_HappyLayer::Phase::Playing);
 }
 
+// The objective panel keeps its size over the board, which keeps its own on a tablet or a landscape
+// screen (scaled with the screen's width it covered the whole screen in landscape), and it leaves by the
+// screen's left edge before it goes (in landscape it vanished in the middle of the screen).
+TEST_F(LevelTest, ObjectivePanelKeepsItsSizeAndLeavesTheScreenOnEveryShape) {
+    float phoneWidth = 0;
+    for (engine::Size frame : {engine::Size(720, 1280), engine::Size(960, 1280), engine::Size(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(frame);
+        open(801);
+        engine::Node* panel = layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag);
+        ASSERT_NE(panel, nullptr);
+        const engine::Size s = panel->getContentSize();
+        auto left = [&] { return panel->convertToWorldSpace({0, 0}).x; };
+        auto right = [&] { return panel->convertToWorldSpace({s.width, 0}).x; };
+        const float width = right() - left();
+        if (phoneWidth == 0) phoneWidth = width;
+        EXPECT_NEAR(width, phoneWidth, 0.5f);
+        float lastRight = right();
+        for (int i = 0; i < 60 * 3 && layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag); ++i) {
+            lastRight = right();
+            frames(1);
+        }
+        EXPECT_EQ(layer_->getChildByTag(vimo_HappyLayer::kTargetPanelTag), nullptr);
+        // in its last frame its right edge is at most one frame's travel of the slide inside the screen
+        constexpr float kFrameTravel = 60;
+        EXPECT_LE(lastRight, kFrameTravel) << "the panel vanished on the screen";
+    }
+}
+
 TEST_F(LevelTest, SwapDuringTheObjectivePanelIsNotPlayed) {
     open(801);
     frames(10);
