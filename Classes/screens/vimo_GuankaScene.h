@@ -25,6 +25,8 @@ public:
     static constexpr int kRowHeight = 220;
     static constexpr float kViewHeight = 880;
     static constexpr float kViewY = 200;
+    // Room over the top row of the list for the pin over a top-row level.
+    static constexpr float kTopRowRoom = 70;
     static constexpr int kScrollPriority = -350;
     static constexpr int kUiPriority = -1280;
     static constexpr float kGiftDelay = 0.2f;

@@ -93,10 +93,13 @@ TEST_F(LevelMap, ListShowsUpToTheTopBarAndThePinOverTheTopRowWhole) {
         }
         EXPECT_LE(highest, viewTop) << "the pin's head is cut off by the list's edge";
 
-        // the list still starts at its top: level 1's row where the rows' own band began
+        // the list shows its top: level 1's row just under the top bar, room for the pin and no more (on
+        // a tall phone 350 points of empty sky stood between them)
         vimo_LevelLock* first = map()->getLevelLock(1);  // its origin is the middle of its face
         const float rowTop = first->convertToWorldSpace({0, 0}).y + first->getContentSize().height / 2;
-        EXPECT_LE(rowTop, vimo_GuankaScene::kViewY + vimo_GuankaScene::kViewHeight);
+        EXPECT_LE(rowTop, viewTop - 60) << "no room for the pin";
+        EXPECT_GE(rowTop, viewTop - 120) << "an empty band over the top row";
+        EXPECT_FLOAT_EQ(view->getContentOffset().y, view->minContainerOffset().y) << "not at the top";
     }
 }
 
