@@ -144,16 +144,30 @@ float vimo_GuankaScene::topBarBottom() const {
     return convertToNodeSpace(bar->convertToWorldSpace({0, 0})).y;
 }
 
+// Down to the bottom bar too: cut off at the rows' own band, a row scrolling down vanished a strip of
+// hills above the bar.
+float vimo_GuankaScene::bottomBarTop() const {
+    ui::Widget* bar = uiLayer ? uiLayer->getWidgetByName("Image_bottombar") : nullptr;
+    if (!bar) return kViewY;
+    const float top = convertToNodeSpace(bar->convertToWorldSpace({0, bar->getContentSize().height})).y;
+    return std::min(kViewY, top);
+}
+
 void vimo_GuankaScene::addLevelGrid() {
     const int levels = UserData::sharedUserData()->getMaxLevel();
     const int unlock = UserData::sharedUserData()->GetUnlockLevel();
     const Size vs = Director::instance().getVisibleSize();
-    const float viewHeight = viewHeightUnder(topBarBottom());
-    // The band above the rows' own 880 points is room over the top row, so that every scroll position
-    // shows the rows where it showed them before and the top of the list still stops under the band.
-    const float headroom = viewHeight - kViewHeight;
+    // The rows' places are told from the foot of their own band (kViewY); the list reaches below it.
+    const float viewBottom = bottomBarTop();
+    const float footroom = kViewY - viewBottom;
+    const float viewHeight = viewHeightUnder(topBarBottom()) + footroom;
+    // Room over the top row for the pin, as much as a phone shows between the rows' own 880 points and
+    // the top bar: there every scroll position shows the rows where it showed them before. A taller
+    // screen shows more rows, and the top of the list still stops just under the bar.
+    const float headroom = std::min(viewHeight - kViewHeight, kTopRowRoom);
+    const float contentHeight = static_cast<float>(levels * kRowHeight / 3) + headroom;
     auto container = Node::create();
-    container->setContentSize({vs.width, static_cast<float>(levels * kRowHeight / 3) + headroom});
+    container->setContentSize({vs.width, contentHeight});
     for (int level = 1; level <= levels; ++level) {
         auto lock = vimo_LevelLock::create(level, isPlayable(level, unlock));
         if (!lock) continue;
@@ -165,12 +179,15 @@ void vimo_GuankaScene::addLevelGrid() {
     // player), or the last level once every level has been won
     markNextLevel(std::min(unlock + 1, levels));
     auto view = ScrollView::create({vs.width, viewHeight}, container.get());
-    view->setPosition(0, kViewY);
+    view->setPosition(0, viewBottom);
     view->setTouchPriority(kScrollPriority);
     view->setContentOffset({0, 0});
     scrollView = view.get();
     addChild(view);
-    scrollView->setContentOffset({0, firstOffsetY(levels, unlock, UserData::sharedUserData()->currentLevel)});
+    // On a tall screen the rows of the first levels reach the top of the list before they reach the
+    // place the first position gives them: the list then shows its top.
+    const float first = firstOffsetY(levels, unlock, UserData::sharedUserData()->currentLevel) + footroom;
+    scrollView->setContentOffset({0, std::min(0.0f, std::max(first, viewHeight - contentHeight))});
 }
 
 // A pin bobs over the level to play next, so the way on reads at a glance.

@@ -25,6 +25,8 @@ public:
     static constexpr int kRowHeight = 220;
     static constexpr float kViewHeight = 880;
     static constexpr float kViewY = 200;
+    // Room over the top row of the list for the pin over a top-row level.
+    static constexpr float kTopRowRoom = 70;
     static constexpr int kScrollPriority = -350;
     static constexpr int kUiPriority = -1280;
     static constexpr float kGiftDelay = 0.2f;
@@ -44,7 +46,8 @@ public:
     // The scroll view's content offset y on arrival, from the level count, the unlock level and the
     // current level (0 when no level was chosen since the main menu).
     static float firstOffsetY(int levels, int unlockLevel, int currentLevel);
-    // The scroll view's height: from its foot up to the top bar's lower edge, at least kViewHeight.
+    // The height from the rows' own band's foot (kViewY) up to the top bar's lower edge, at least
+    // kViewHeight; the scroll view adds the room down to the bottom bar.
     static float viewHeightUnder(float topBarBottom);
 
     void frefeshGoldLable();
@@ -59,6 +62,7 @@ public:
 private:
     void markNextLevel(int level);
     float topBarBottom() const;
+    float bottomBarTop() const;
     static constexpr const char* kMarkerImage = "UI/layout/map_marker.png";
     static constexpr unsigned kMarkerBobs = 3;
     static constexpr int kMarkerZ = 10;

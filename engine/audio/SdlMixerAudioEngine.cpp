@@ -415,6 +415,9 @@ void SdlMixerAudioEngine::watch() {
         else
             sleep(lock);
     }
+    lock.unlock();
+    // SDL keeps its error text per thread; a thread SDL did not start must free it itself.
+    SDL_TLSCleanup();
 }
 
 // The device opens on this thread, with the lock free: the game's requests meanwhile are only noted.

@@ -58,9 +58,11 @@ TEST_F(LevelMap, MissingLevelCountGivesNinetyNineLevelsInThirtyThreeRows) {
         EXPECT_EQ(UserData::sharedUserData()->getMaxLevel(), 99);
         EXPECT_NE(map()->getLevelLock(99), nullptr);
         EXPECT_EQ(map()->getLevelLock(100), nullptr);
-        // the list scrolls through 33 rows of 220 points, whatever room the screen gives above the top row
+        // the list holds 33 rows of 220 points: from its top, scrolled to its foot, it moves by the rows
+        // less what the rows' own band shows, whatever room the screen gives over and under the rows
         engine::ScrollView* view = map()->getScrollView();
-        EXPECT_FLOAT_EQ(view->getContainer()->getContentSize().height - view->getViewSize().height,
+        const float under = vimo_GuankaScene::kViewY - view->getPositionY();
+        EXPECT_FLOAT_EQ(view->getContainer()->getContentSize().height - view->getViewSize().height + under,
                         33 * 220 - vimo_GuankaScene::kViewHeight);
     }
 }
@@ -82,7 +84,11 @@ TEST_F(LevelMap, ListShowsUpToTheTopBarAndThePinOverTheTopRowWhole) {
         engine::ui::Widget* bar = map()->getUiLayer()->getWidgetByName("Image_topbar");
         ASSERT_NE(bar, nullptr);
         EXPECT_NEAR(viewTop, bar->convertToWorldSpace({0, 0}).y, 0.5f) << "the list reaches the top bar";
-        EXPECT_NEAR(view->convertToWorldSpace({0, 0}).y, vimo_GuankaScene::kViewY, 0.5f);
+        engine::ui::Widget* foot = map()->getUiLayer()->getWidgetByName("Image_bottombar");
+        ASSERT_NE(foot, nullptr);
+        EXPECT_NEAR(view->convertToWorldSpace({0, 0}).y,
+                    foot->convertToWorldSpace({0, foot->getContentSize().height}).y, 0.5f)
+            << "the list reaches the bottom bar";
 
         engine::Node* pin = map()->getLevelLock(1)->getParent()->getChildByName("mapMarker");
         ASSERT_NE(pin, nullptr);
@@ -93,10 +99,13 @@ TEST_F(LevelMap, ListShowsUpToTheTopBarAndThePinOverTheTopRowWhole) {
         }
         EXPECT_LE(highest, viewTop) << "the pin's head is cut off by the list's edge";
 
-        // the list still starts at its top: level 1's row where the rows' own band began
+        // the list shows its top: level 1's row just under the top bar, room for the pin and no more (on
+        // a tall phone 350 points of empty sky stood between them)
         vimo_LevelLock* first = map()->getLevelLock(1);  // its origin is the middle of its face
         const float rowTop = first->convertToWorldSpace({0, 0}).y + first->getContentSize().height / 2;
-        EXPECT_LE(rowTop, vimo_GuankaScene::kViewY + vimo_GuankaScene::kViewHeight);
+        EXPECT_LE(rowTop, viewTop - 60) << "no room for the pin";
+        EXPECT_GE(rowTop, viewTop - 120) << "an empty band over the top row";
+        EXPECT_FLOAT_EQ(view->getContentOffset().y, view->minContainerOffset().y) << "not at the top";
     }
 }
 
@@ -144,7 +153,10 @@ TEST_F(LevelMap, ArrivalAppliesTheFirstScrollPositionAtOnce) {
     setUnlockLevel(10);
     UserData::sharedUserData()->currentLevel = 0;
     showMap();
-    EXPECT_FLOAT_EQ(map()->getScrollView()->getContentOffset().y, vimo_GuankaScene::firstOffsetY(60, 10, 0));
+    // the first position places the rows from the foot of their own band, 200 points up
+    vimo_LevelLock* next = map()->getLevelLock(11);
+    EXPECT_FLOAT_EQ(next->convertToWorldSpace({0, 0}).y, vimo_GuankaScene::kViewY + next->getPositionY() +
+                                                             vimo_GuankaScene::firstOffsetY(60, 10, 0));
     // Level 11, the next to play, is inside the view.
     const float viewY =
         map()->getLevelLock(11)->getPositionY() + map()->getScrollView()->getContentOffset().y;
@@ -295,7 +307,9 @@ TEST_F(LevelMap, BackButtonReturnsToTheMenuWhichForgetsTheLevel) {
     tapWidget("btn_play");
     seconds(0.2f);
     ASSERT_NE(map(), nullptr);
-    EXPECT_FLOAT_EQ(map()->getScrollView()->getContentOffset().y, vimo_GuankaScene::firstOffsetY(60, 10, 0));
+    vimo_LevelLock* next = map()->getLevelLock(11);
+    EXPECT_FLOAT_EQ(next->convertToWorldSpace({0, 0}).y, vimo_GuankaScene::kViewY + next->getPositionY() +
+                                                             vimo_GuankaScene::firstOffsetY(60, 10, 0));
 }
 
 TEST_F(LevelMap, BackKeyClosesTheGiftBoxFirstThenReturnsToTheMenu) {
