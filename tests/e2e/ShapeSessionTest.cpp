@@ -235,7 +235,8 @@ TEST(CoinCounterShape, ALevelsDialogShowsTheCoinsClearOfTheTopPanelsTexts) {
             GameSession game(905, name, {"--window", shapeName(shape), "--data-dir", data.string()});
             game.send("idle 20");
             if (shop) {
-                const Box* bar = layoutOf(game.dump()).find("propsBar");
+                const Layout before = layoutOf(game.dump());
+                const Box* bar = before.find("propsBar");
                 ASSERT_NE(bar, nullptr) << game.errors();
                 game.send("tap " + std::to_string(bar->x + bar->w * 0.15f) + " " +
                           std::to_string(bar->y + bar->h * 0.5f));
