@@ -313,10 +313,12 @@ engine::RefPtr<engine::Sprite> vimo_BoardBuilder::createBackground() {
 
 // The cells lie on the level's background, which the board holds under them rather than the scene: the
 // two make one opaque picture under the pieces, laid only where the frame does not hide it, drawn again
-// only when a cell changes, and nothing is drawn beneath it.
+// only when a cell changes, and nothing is drawn beneath it. The picture ends below the pieces taken
+// off the board: they wait over the cells while their removal plays, and were they inside it, every
+// match would draw the cells directly for those frames and compose the picture again after.
 void vimo_BoardBuilder::backdrop() {
     map.addChild(levelBackground().get(), vimo_Map::kBackgroundZ);
-    map.keepChildrenBelowAsBackdrop(vimo_Map::kPieceZ, map.maskNode);
+    map.keepChildrenBelowAsBackdrop(vimo_Object::kRemovedZ, map.maskNode);
 }
 
 engine::RefPtr<engine::Node> vimo_BoardBuilder::drawCellsPicture(bool playableOnly, bool withBorders) {
