@@ -78,8 +78,8 @@ TEST(TutorialSession, BoardStepDarkensAllButItsCellsUntilSkipped) {
     EXPECT_NEAR(dark, 1 - 150.0 / 255, 0.06);
 }
 
-// After the board step, level 1's tap page darkens the screen to 20% but for the moves counter it
-// points at; its two pages close after two taps and the board is in full light again.
+// After the board step, level 1's tap pages darken the screen to 20% but for what each points at: the
+// goal, then the moves counter; two taps close them and the board is in full light again.
 TEST(TutorialSession, TapPageClearsTheMovesCounterOutOfItsDarkness) {
     e2e::GameSession game(1, "tutorial_page", {"--render"});
     ASSERT_TRUE(game.started());
@@ -90,21 +90,31 @@ TEST(TutorialSession, TapPageClearsTheMovesCounterOutOfItsDarkness) {
     auto d = game.dump();
     ASSERT_TRUE(d.HasMember("board")) << game.errors();
     EXPECT_TRUE(d["board"]["tapPage"].GetBool());
-    game.send("screenshot " + dir + "/tutorial_page.png");
-    game.send("tap 360 640");
+    game.send("screenshot " + dir + "/tutorial_page_goal.png");
     game.send("tap 360 640");
     game.send("wait 0.2");
-    EXPECT_FALSE(game.dump()["board"]["tapPage"].GetBool()) << "two taps close a page of two";
+    EXPECT_TRUE(game.dump()["board"]["tapPage"].GetBool()) << "the second page is up";
+    game.send("screenshot " + dir + "/tutorial_page.png");
+    game.send("tap 360 640");
+    game.send("wait 0.2");
+    EXPECT_FALSE(game.dump()["board"]["tapPage"].GetBool()) << "two taps close two pages";
     game.send("screenshot " + dir + "/tutorial_page_closed.png");
     EXPECT_EQ(game.quit(), 0) << game.errors();
 
-    Picture page, closed;
+    Picture goal, page, closed;
+    ASSERT_TRUE(goal.load(dir + "/tutorial_page_goal.png"));
     ASSERT_TRUE(page.load(dir + "/tutorial_page.png"));
     ASSERT_TRUE(closed.load(dir + "/tutorial_page_closed.png"));
-    // The moves counter stands at (35, 60) to (185, 180) from the top-left of the screen.
-    const double counter = page.brightness(110, 120, 30) / closed.brightness(110, 120, 30);
+    // The moves counter stands at (35, 60) to (185, 180) from the top-left of the screen, the goal's
+    // plate around (360, 232).
+    auto lit = [&](const Picture& p, int x, int y) {
+        return p.brightness(x, y, 30) / closed.brightness(x, y, 30);
+    };
+    EXPECT_NEAR(lit(goal, 360, 232), 1.0, 0.05) << "the first page lights the goal";
+    EXPECT_NEAR(lit(goal, 110, 120), 0.2, 0.05) << "and leaves the moves counter dark";
+    EXPECT_NEAR(lit(page, 110, 120), 1.0, 0.05) << "the second lights the moves counter";
+    EXPECT_NEAR(lit(page, 360, 232), 0.2, 0.05) << "and leaves the goal dark";
     const double board = page.brightness(cellX(0), cellY(6)) / closed.brightness(cellX(0), cellY(6));
-    EXPECT_NEAR(counter, 1.0, 0.05);
     EXPECT_NEAR(board, 0.2, 0.05);
 }
 

@@ -61,17 +61,26 @@ TEST_F(TutorialTest, LevelOnePlaysItsBoardStepThenItsTapPageThenPlaysFreely) {
             if (map_->getObj(r, c)) {
                 EXPECT_TRUE(enabled(r, c)) << r << "," << c;
             }
+    // Two tap pages, each pointing at what it tells of: the goal, then the moves counter (one page
+    // with both arrows pointed at both while it told of one).
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->getZOrder(), vimo_TM::kTapPageZ);
     EXPECT_FALSE(tutorial()->isTutorialEnd());
-    ASSERT_EQ(page()->getPages().size(), 2u);
-    EXPECT_EQ(page()->getLabel()->getString(), page()->getPages()[0]);
+    ASSERT_EQ(page()->getPages().size(), 1u);
+    EXPECT_EQ(page()->getLabel()->getString(), UINameUtil::sharedUINameUtil()->getUIName("tut_score_goal"));
+    EXPECT_EQ(page()->getArrowCount(), 1);
+    ASSERT_EQ(page()->getCutOuts().size(), 1u);
+    EXPECT_EQ(page()->getCutOuts()[0], tutorial()->getTargetAreaRect());
 
     // A swap while the page is up turns the page instead of moving pieces.
     swap(2, 2, 2, 3);
     EXPECT_EQ(layer_->getMovesLeft(), moves - 1);
     ASSERT_NE(page(), nullptr);
-    EXPECT_EQ(page()->getLabel()->getString(), page()->getPages()[1]);
+    EXPECT_EQ(tutorial()->getStepIndex(), 3);
+    EXPECT_EQ(page()->getLabel()->getString(), UINameUtil::sharedUINameUtil()->getUIName("tut_moves"));
+    EXPECT_EQ(page()->getArrowCount(), 1);
+    ASSERT_EQ(page()->getCutOuts().size(), 1u);
+    EXPECT_EQ(page()->getCutOuts()[0], tutorial()->getMoveAreaRect());
     EXPECT_TRUE(page()->isLastPage());
 
     tap({100, 100});

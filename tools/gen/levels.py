@@ -134,7 +134,8 @@ RECIPES = [
     # 1: first swaps on a small board with four colours
     R(1, 7, 7, colours=4, moves=12, goal=("score", 450),
       tutorial=dict(board=row_run(3, 2, 3, 2, 1, "A"), text="tut_swap",
-                    pages_after=(["tut_score_goal", "tut_moves"], "Target,Move"))),
+                    # one page a thing, each with its own arrow: the goal, then the moves
+                    pages_after=[(["tut_score_goal"], "Target"), (["tut_moves"], "Move")])),
     # 2: a run of four leaves a line special
     R(2, 8, 8, colours=4, moves=15, goal=("score", 0.85),
       tutorial=dict(board=row_run(4, 2, 4, 1, -1, "B"), text="tut_four")),

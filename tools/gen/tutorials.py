@@ -280,8 +280,10 @@ def script(level):
     if "board" in tut:
         steps.append(board_step(level, tut["text"]))
     if "pages_after" in tut:
-        keys, areas = tut["pages_after"]
-        steps.append(tap_page(keys, areas, level))
+        # one tap step, or several in a row (each page pointing at its own part of the screen)
+        after = tut["pages_after"]
+        for keys, areas in after if isinstance(after, list) else [after]:
+            steps.append(tap_page(keys, areas, level))
     for s in steps:
         if "tapLayer" in s:
             for k in s["tapLayer"]["tutorialText"]:
