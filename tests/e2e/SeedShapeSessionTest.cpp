@@ -48,9 +48,7 @@ struct Board {
                 covered[r][c] = !b["overlays"][r][c].IsNull();
             }
     }
-    std::string at(int r, int c) const {
-        return r < 0 || c < 0 || r >= rows || c >= cols ? "" : kinds[r][c];
-    }
+    std::string at(int r, int c) const { return r < 0 || c < 0 || r >= rows || c >= cols ? "" : kinds[r][c]; }
     int runThrough(int r, int c) const {
         const std::string k = at(r, c);
         if (k.empty()) return 0;
@@ -77,8 +75,8 @@ struct Board {
                     std::swap(kinds[r][c], kinds[r2][c2]);
                     if (run > longest) {
                         longest = run;
-                        best = "swap " + std::to_string(r) + " " + std::to_string(c) + " " + std::to_string(r2) +
-                               " " + std::to_string(c2);
+                        best = "swap " + std::to_string(r) + " " + std::to_string(c) + " " +
+                               std::to_string(r2) + " " + std::to_string(c2);
                     }
                 }
         return best;
@@ -94,8 +92,8 @@ std::string rulesOf(const rapidjson::Document& d) {
     for (const char* m : {"moves", "seconds", "score", "stars", "targetScore"})
         s += std::string(" ") + m + " " + std::to_string(l[m].GetInt());
     for (const auto& t : l["targets"].GetArray())
-        s += std::string(" target ") + t["key"].GetString() + " " + std::to_string(t["required"].GetInt()) + "/" +
-             std::to_string(t["launched"].GetInt());
+        s += std::string(" target ") + t["key"].GetString() + " " + std::to_string(t["required"].GetInt()) +
+             "/" + std::to_string(t["launched"].GetInt());
     s += "\nboard";
     const auto& b = d["board"];
     for (const char* m : {"cells", "pieces", "overlays"})
@@ -118,9 +116,9 @@ TEST_P(SeedShapeSession, SameSwapsPlayTheSameGameOnEveryShape) {
     const int level = GetParam().level;
     std::vector<std::unique_ptr<GameSession>> games;
     for (const Shape& shape : kShapes) {
-        games.push_back(std::make_unique<GameSession>(
-            level, "seed_shape_" + std::to_string(level) + "_" + shape.window,
-            std::vector<std::string>{"--window", shape.window}));
+        games.push_back(
+            std::make_unique<GameSession>(level, "seed_shape_" + std::to_string(level) + "_" + shape.window,
+                                          std::vector<std::string>{"--window", shape.window}));
         ASSERT_TRUE(games.back()->started()) << shape.window;
         games.back()->send("idle 30");
     }
@@ -154,10 +152,8 @@ TEST_P(SeedShapeSession, SameSwapsPlayTheSameGameOnEveryShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SeedShapeSession,
-                         ::testing::Values(Case{12, "holes"}, Case{15, "timed"}, Case{41, "clear"}, Case{52, "collect"},
-                                           Case{66, "collect, cages"}),
-                         [](const auto& info) {
-                             return "Level" + std::to_string(info.param.level);
-                         });
+                         ::testing::Values(Case{12, "holes"}, Case{15, "timed"}, Case{41, "clear"},
+                                           Case{52, "collect"}, Case{66, "collect, cages"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
