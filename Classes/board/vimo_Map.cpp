@@ -138,8 +138,13 @@ engine::Vec2 vimo_Map::positionOfItem(int row, int col) {
         propsBar ? propsBar->getPositionY() : ScreenFit::levelY(kPropsBarHeight * 0.5f + kPropsBarLift);
     const int columns = std::max(cols, 1);
     cellSize = cellSideOn(v, b, columns);
-    const float x = (v.width - cellSize * columns) * 0.5f + cellSize * col + cellSize * 0.5f;
-    const float y = v.height - kTopMargin - (cellSize * row + cellSize * 0.5f);
+    return cellCentre(v, cellSize, row, col);
+}
+
+engine::Vec2 vimo_Map::cellCentre(engine::Size visible, float side, int row, int col) const {
+    const int columns = std::max(cols, 1);
+    const float x = (visible.width - side * columns) * 0.5f + side * col + side * 0.5f;
+    const float y = visible.height - kTopMargin - (side * row + side * 0.5f);
     return {x, y};
 }
 
@@ -152,6 +157,16 @@ float vimo_Map::toReferencePoints(float distance) const {
     if (cellSize <= 0) return distance;
     // On the reference screen the two sizes are the same number and the distance comes back unchanged.
     return distance * (getReferenceCellSize() / cellSize);
+}
+
+engine::Vec2 vimo_Map::toReferencePoint(engine::Vec2 point) {
+    const engine::Vec2 first = positionOfItem(0, 0);
+    if (cellSize <= 0) return point;
+    const engine::Vec2 referenceFirst =
+        cellCentre({kReferenceWidth, kReferenceHeight}, getReferenceCellSize(), 0, 0);
+    // Written as a correction of the point, which is nothing on the reference screen (the point itself).
+    const float stretch = getReferenceCellSize() / cellSize - 1.0f;
+    return point + ((referenceFirst - first) + (point - first) * stretch);
 }
 
 // ---------------------------------------------------------------- matrices

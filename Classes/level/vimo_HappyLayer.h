@@ -226,6 +226,7 @@ private:
     engine::Vec2 goalPosition;
     float panelOffset[2] = {0, 0};
     float budgetLabelPosition[2] = {0, 0};
+    engine::Vec2 referenceBudgetLabelPosition;
     Phase phase_ = Phase::Intro;
 
     vimo_ScoreMeter meter_;

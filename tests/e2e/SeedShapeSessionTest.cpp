@@ -93,9 +93,13 @@ std::string rulesOf(const rapidjson::Document& d) {
     for (const char* m : {"phase", "budget", "objective"}) s += std::string(" ") + m + " " + l[m].GetString();
     for (const char* m : {"moves", "seconds", "score", "stars", "targetScore"})
         s += std::string(" ") + m + " " + std::to_string(l[m].GetInt());
-    for (const auto& t : l["targets"].GetArray())
-        s += std::string(" target ") + t["key"].GetString() + " " + std::to_string(t["required"].GetInt()) +
-             "/" + std::to_string(t["launched"].GetInt());
+    // The objective counts the copies sent off up to what it requires; how many more are sent once it is
+    // met depends on how soon the first ones reach their icon, which is drawing.
+    for (const auto& t : l["targets"].GetArray()) {
+        const int required = t["required"].GetInt();
+        s += std::string(" target ") + t["key"].GetString() + " " + std::to_string(required) + "/" +
+             std::to_string(std::min(t["launched"].GetInt(), required));
+    }
     s += "\nboard";
     const auto& b = d["board"];
     for (const char* m : {"cells", "pieces", "overlays"})
@@ -109,12 +113,13 @@ std::string rulesOf(const rapidjson::Document& d) {
 struct Case {
     int level;
     const char* kind;
+    int swaps = 8;
 };
 
 class SeedShapeSession : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SeedShapeSession, SameSwapsPlayTheSameGameOnEveryShape) {
-    constexpr int kSwaps = 8;
+    const int kSwaps = GetParam().swaps;
     const int level = GetParam().level;
     std::vector<std::unique_ptr<GameSession>> games;
     for (const Shape& shape : kShapes) {
@@ -154,7 +159,8 @@ TEST_P(SeedShapeSession, SameSwapsPlayTheSameGameOnEveryShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SeedShapeSession,
-                         ::testing::Values(Case{12, "holes"}, Case{15, "timed"}, Case{41, "clear"},
+                         ::testing::Values(Case{12, "holes"}, Case{15, "timed"},
+                                           Case{64, "timed, add-time charges", 12}, Case{41, "clear"},
                                            Case{52, "collect"}, Case{66, "collect, cages"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
