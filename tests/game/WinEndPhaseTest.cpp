@@ -179,8 +179,8 @@ TEST_P(LeavingAWonLevelKeepsTheWin, EachCase) {
     EXPECT_EQ(user->getLevelLoseTimes(851), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WinTest, LeavingAWonLevelKeepsTheWin, ::testing::ValuesIn(kLeavingAWonLevelKeepsTheWin),
-                         testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(WinTest, LeavingAWonLevelKeepsTheWin,
+                         ::testing::ValuesIn(kLeavingAWonLevelKeepsTheWin), testsupport::NamedCase());
 
 // After a loss the same prompt offers a revive for rating the game.
 class ReviveMode : public WinTest {
