@@ -476,6 +476,9 @@ void vimo_HappyLayer::unscheduleDriver() {
 void vimo_HappyLayer::Completed() {
     phase_ = Phase::Completed;
     UserData::sharedUserData()->setisGameCompleted(true);
+    // The end bonus only adds to a win already kept: the player may leave it from the pause screen,
+    // or the phone may end the game while it is away, and the level stays won.
+    win_.keepWinSoFar();
     showBudget();
     if (map && map->getRemoveLogic()) {
         map->getRemoveLogic()->setFirstObj(nullptr);
