@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 #include <utility>
 
@@ -335,6 +336,36 @@ TEST_F(PropTest, TheColourPropSendsOneStarPerPieceAndStrikesEachAfterItsStar) {
     for (const auto& child : map->getChildren())
         streaks += dynamic_cast<engine::MotionStreak*>(child.get()) != nullptr;
     EXPECT_EQ(streaks, 0);
+}
+
+// The stars fly in cells of the board: each piece the colour bottle takes is struck on the same frame on
+// every screen shape as on the 720 x 1280 screen.
+TEST_F(PropTest, TheColourPropStrikesOnTheSameFramesOnEveryScreenShape) {
+    const engine::Size shapes[] = {{720, 1280}, {360, 780}, {1080, 2400}, {768, 1024}, {1280, 720}};
+    std::map<std::pair<int, int>, int> reference;
+    for (const engine::Size& shape : shapes) {
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(shape);
+        giveEach(1);
+        vimo_Map* map = build(diagonalBoard());
+        ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
+        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
+        map->TouchMoved(touchAt(finger));
+        map->TouchEnded(touchAt(finger));
+        std::map<std::pair<int, int>, int> struckAt;
+        for (int f = 1; f < 300; ++f) {
+            poolFrames(1);
+            for (const auto& cell : struck(map)) struckAt.emplace(cell, f);
+        }
+        const std::string name = std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height));
+        EXPECT_EQ(struckAt.size(), allA.size()) << name;
+        if (reference.empty()) {
+            reference = struckAt;
+        } else {
+            EXPECT_EQ(struckAt, reference) << name;
+        }
+    }
 }
 
 TEST_F(PropTest, TheSinglePieceHammerStrikesAfterItsBlow) {
