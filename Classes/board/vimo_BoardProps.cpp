@@ -336,7 +336,9 @@ float vimo_BoardProps::flyStarTo(vimo_Object* piece, engine::Vec2 origin) {
     const float f = origin.x < target.x ? 0.2f : 0.8f;
     const engine::BezierConfig path{
         origin, {origin.x + (target.x - origin.x) * f, origin.y + (target.y - origin.y) * 0.8f}, target};
-    const float seconds = origin.distance(target) / kStarSpeed;
+    // Timed in the tuning screen's points, so the pieces the prop takes go at the same moment on every
+    // screen.
+    const float seconds = map.toReferencePoints(origin.distance(target)) / kStarSpeed;
     engine::RefPtr<vimo_Object> keep(piece);
     auto arrive = [this, keep] {
         auto holder = engine::Node::create();
@@ -370,7 +372,9 @@ void vimo_BoardProps::daojuTongsexiao(vimo_Object* piece, vimo_LowGrid* cell) {
     auto fly = [this, colour, flown](engine::Armature* a) {
         if (*flown) return;
         *flown = true;
-        const engine::Vec2 origin = a->getPosition() + engine::Vec2{0, kStarLift};
+        // The lift grows with the cells, so that the stars' flights last as long on every screen.
+        const float lift = kStarLift * (map.getCellSize() / map.getReferenceCellSize());
+        const engine::Vec2 origin = a->getPosition() + engine::Vec2{0, lift};
         std::vector<vimo_Object*> targets;
         for (auto& p : map.objMatrix)
             if (p && p->getKind()[OBJ::kColour] == colour) targets.push_back(p.get());

@@ -36,6 +36,10 @@ constexpr float kPropButtonY = 88;
 constexpr float kPropButtonX[4] = {0.15f, 0.38f, 0.61f, 0.84f};
 constexpr float kTopMargin = 300;
 constexpr float kBarMargin = 140;
+// The screen the levels were tuned on: every timing the rules take from a distance on the board is
+// measured as on this screen.
+constexpr float kReferenceWidth = 720;
+constexpr float kReferenceHeight = 1280;
 const char* const kFixedAnimationFiles[] = {
     "vimo_effect/vimo_skillAnimation/vimo_skillAnimation.ExportJson",
     "vimo_effect/vimo_Light_skill/vimo_Light_skill.ExportJson",
@@ -44,6 +48,13 @@ const char* const kFixedAnimationFiles[] = {
     "vimo_effect/vimo_daoju_shuxiao/vimo_daoju_shuxiao.ExportJson",
     "vimo_effect/vimo_daoju_tongsexiao/vimo_daoju_tongsexiao.ExportJson",
 };
+
+// The board's square is the room between the top margin and the props bar, or the screen's width when
+// that is narrower; its side is divided by the number of columns for both directions.
+float cellSideOn(engine::Size visible, float barY, int columns) {
+    const float available = visible.height - kTopMargin - (barY + kBarMargin);
+    return (visible.width >= available) ? available / columns : visible.width / columns;
+}
 
 }  // namespace
 
@@ -125,13 +136,37 @@ engine::Vec2 vimo_Map::positionOfItem(int row, int col) {
     const engine::Size v = engine::Director::instance().getVisibleSize();
     const float b =
         propsBar ? propsBar->getPositionY() : ScreenFit::levelY(kPropsBarHeight * 0.5f + kPropsBarLift);
-    const float available = v.height - kTopMargin - (b + kBarMargin);
     const int columns = std::max(cols, 1);
-    // The board area is treated as a square whose side is divided by the number of columns.
-    cellSize = (v.width >= available) ? available / columns : v.width / columns;
-    const float x = (v.width - cellSize * columns) * 0.5f + cellSize * col + cellSize * 0.5f;
-    const float y = v.height - kTopMargin - (cellSize * row + cellSize * 0.5f);
+    cellSize = cellSideOn(v, b, columns);
+    return cellCentre(v, cellSize, row, col);
+}
+
+engine::Vec2 vimo_Map::cellCentre(engine::Size visible, float side, int row, int col) const {
+    const int columns = std::max(cols, 1);
+    const float x = (visible.width - side * columns) * 0.5f + side * col + side * 0.5f;
+    const float y = visible.height - kTopMargin - (side * row + side * 0.5f);
     return {x, y};
+}
+
+float vimo_Map::getReferenceCellSize() const {
+    return cellSideOn({kReferenceWidth, kReferenceHeight}, kPropsBarHeight * 0.5f + kPropsBarLift,
+                      std::max(cols, 1));
+}
+
+float vimo_Map::toReferencePoints(float distance) const {
+    if (cellSize <= 0) return distance;
+    // On the reference screen the two sizes are the same number and the distance comes back unchanged.
+    return distance * (getReferenceCellSize() / cellSize);
+}
+
+engine::Vec2 vimo_Map::toReferencePoint(engine::Vec2 point) {
+    const engine::Vec2 first = positionOfItem(0, 0);
+    if (cellSize <= 0) return point;
+    const engine::Vec2 referenceFirst =
+        cellCentre({kReferenceWidth, kReferenceHeight}, getReferenceCellSize(), 0, 0);
+    // Written as a correction of the point, which is nothing on the reference screen (the point itself).
+    const float stretch = getReferenceCellSize() / cellSize - 1.0f;
+    return point + ((referenceFirst - first) + (point - first) * stretch);
 }
 
 // ---------------------------------------------------------------- matrices

@@ -131,6 +131,14 @@ public:
     int32_t getCols() const { return cols; }
     int32_t getRows() const { return rows; }
     float getCellSize() const { return cellSize; }
+    // The side of a cell of this board on the 720 x 1280 screen the levels were tuned on.
+    float getReferenceCellSize() const;
+    // A distance on this board, in the points it spans on the 720 x 1280 screen. Falls and flights over
+    // the board are timed by it, so that a piece takes as long to fall a cell on every phone and a level
+    // (and a replay of its seed) plays the same whatever the screen's shape.
+    float toReferencePoints(float distance) const;
+    // A point of this board where it stands on the 720 x 1280 screen (the same cell, the same share of it).
+    engine::Vec2 toReferencePoint(engine::Vec2 point);
     int32_t getRemoveType() const { return removeType; }
     vimo_RemoveLogic* getRemoveLogic() const { return removeLogic; }
     vimo_MoveLogic* getMoveLogic() const { return moveLogic; }
@@ -182,6 +190,8 @@ private:
         const auto index = static_cast<size_t>(indexOf(row, col));
         return index < matrix.size() ? matrix[index].get() : nullptr;
     }
+    // Centre of a cell on a screen of that visible size with cells of that side.
+    engine::Vec2 cellCentre(engine::Size visible, float side, int row, int col) const;
     void preloadAnimations();
     void createPropsBar();
     void pruneTrails();

@@ -9,6 +9,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UIAnimationManager.h"
+#include "level/vimo_HappyLayer.h"
 #include "level/vimo_StarScene.h"
 #include "platform/OpJni.h"
 #include "platform/ScreenFit.h"
@@ -204,6 +205,7 @@ void vimo_GameStop::removecallBack2() {
 }
 
 void vimo_GameStop::leaveTheBoard() {
+    if (vimo_HappyLayer* layer = gameScene ? gameScene->getHappyLayer() : nullptr) layer->keepWinOnLeaving();
     vimo_MyArmaturePool::SharedArmaturePool()->deleteArmature();
     vimo_Map* map = gameScene ? gameScene->getMap() : nullptr;
     if (map && map->getMaskNode()) map->getMaskNode()->setVisible(false);

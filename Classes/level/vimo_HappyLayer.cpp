@@ -119,6 +119,13 @@ void vimo_HappyLayer::InitTOP() {
 
     RefPtr<ui::Widget> layout = ui::LayoutLoader::load("Game_UI.ExportJson");
 
+    // Where the budget counter stands on the 720 x 1280 screen, before the layout is fitted to this one:
+    // an add-time bubble flies there as long as it would on that screen.
+    if (layout) {
+        const ui::Widget* panel = ui::seekWidgetByName(layout, "Panel_game_UI");
+        const ui::Widget* counter = ui::seekWidgetByName(layout, "AtlasLabel_move");
+        if (panel && counter) referenceBudgetLabelPosition = counter->getPosition() + panel->getPosition();
+    }
     ScreenFit::fitLayout(layout.get());
     if (!layout) return;
     auto group = ui::TouchGroup::create();
@@ -376,7 +383,10 @@ void vimo_HappyLayer::addTimeAnim(Vec2 point) {
     bubble->addChild(sparkle);
     addChild(bubble, 3000);
     const Vec2 target = getBudgetLabelPosition();
-    const float seconds = std::min(point.distance(target) / 60 * 0.1f, 0.8f);
+    // Timed as on the 720 x 1280 screen, so that the two seconds come in at the same moment on every
+    // phone: a bubble still flying when the clock runs out does not save the level.
+    const Vec2 from = map ? map->toReferencePoint(point) : point;
+    const float seconds = std::min(from.distance(referenceBudgetLabelPosition) / 60 * 0.1f, 0.8f);
     bubble->runAction(Sequence::create({
                                            MoveTo::create(seconds, target),
                                            CallFunc::create([this] { addTime(); }),
@@ -466,6 +476,9 @@ void vimo_HappyLayer::unscheduleDriver() {
 void vimo_HappyLayer::Completed() {
     phase_ = Phase::Completed;
     UserData::sharedUserData()->setisGameCompleted(true);
+    // The end bonus only adds to a win already kept: the player may leave it from the pause screen,
+    // or the phone may end the game while it is away, and the level stays won.
+    win_.keepWinSoFar();
     showBudget();
     if (map && map->getRemoveLogic()) {
         map->getRemoveLogic()->setFirstObj(nullptr);

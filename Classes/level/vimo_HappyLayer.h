@@ -101,6 +101,10 @@ public:
     void targetComplete();
     void GameLose() { lose_.GameLose(); }
     void RemoveExistingSkill() { win_.RemoveExistingSkill(); }
+    // The player leaves the level: a met objective is kept as a win, with the bonus points so far.
+    void keepWinOnLeaving() {
+        if (phase_ == Phase::Completed) win_.keepWinSoFar();
+    }
     // ---- the loss: what follows it, and the revive (vimo_LoseFlow)
     using AfterLoss = vimo_LoseFlow::AfterLoss;
     static AfterLoss afterLossFor(int reviveCount, bool videoReady, bool haveRated, int level, double u) {
@@ -226,6 +230,7 @@ private:
     engine::Vec2 goalPosition;
     float panelOffset[2] = {0, 0};
     float budgetLabelPosition[2] = {0, 0};
+    engine::Vec2 referenceBudgetLabelPosition;
     Phase phase_ = Phase::Intro;
 
     vimo_ScoreMeter meter_;

@@ -307,6 +307,17 @@ void vimo_WinFlow::GameWin() {
     gameScene->addChild(prompt, vimo_StarScene::kReviveZ, vimo_StarScene::kReviveTag);
 }
 
+void vimo_WinFlow::keepWinSoFar() {
+    // One write, as the final result: a stop halfway never keeps the score without the next level.
+    Settings::Batch win;
+    UserData* user = UserData::sharedUserData();
+    const int level = layer_.getLevel();
+    user->EndGameState(1);
+    user->SetLevelScore(level, layer_.getScore());
+    user->SetLevelStarNum(level, std::max(user->GetLevelStarNum(level), layer_.getStars()));
+    user->SetUnlockLevel(level);
+}
+
 void vimo_WinFlow::storeResult() {
     UserData* user = UserData::sharedUserData();
     const int level = layer_.getLevel();

@@ -34,6 +34,10 @@ public:
     void RemoveExistingSkill();
     void AutoRemoveExistingSkill(float dt);
     void GameWin();
+    // The win is the player's from the moment the objective is met: stored then, and again with the
+    // bonus points so far when the player leaves before the end. Until the final result, which replaces
+    // the level's stars even with fewer, the stars already earned on the level are only ever raised.
+    void keepWinSoFar();
     void toWinlayer();
     void musicShock();
     // Drops the bonus stars and streaks of an earlier start of the level.

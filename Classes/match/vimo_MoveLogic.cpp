@@ -10,7 +10,6 @@
 #include "data/vimo_ConfigCsvData.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/runtime/Director.h"
 #include "match/vimo_RemoveLogic.h"
 #include "platform/vimo_EarController.h"
 
@@ -19,6 +18,8 @@ namespace {
 constexpr int kMoveTag = vimo_RemoveLogic::kMoveTag;
 constexpr int kDefaultSpeed = 8;
 constexpr float kLandingDelay = 0.001f;
+// The height of the screen the fall speed was tuned on.
+constexpr float kReferenceHeight = 1280;
 
 }  // namespace
 
@@ -46,8 +47,10 @@ bool vimo_MoveLogic::Init(vimo_Map* board) {
 }
 
 float vimo_MoveLogic::fallDuration(float startY, float targetY) const {
-    const float visibleHeight = engine::Director::instance().getVisibleSize().height;
-    return (startY - targetY) / (visibleHeight * fallSpeed);
+    // Pieces fall a screen height of the tuning screen in 1 / fallSpeed seconds, counted in its points:
+    // on a taller or narrower screen the cells are another size, but a fall of three cells lasts as long.
+    const float distance = map ? map->toReferencePoints(startY - targetY) : startY - targetY;
+    return distance / (kReferenceHeight * fallSpeed);
 }
 
 // ---------------------------------------------------------------- cell tests

@@ -180,8 +180,11 @@ void vimo_MoveMode::TouchMoved(const engine::Touch& touch) {
     const engine::Vec2 at = map->convertToNodeSpace(touch.location);
     const float x = firstObj->getPositionX();
     const float y = firstObj->getPositionY();
-    const float w = firstObj->getContentSize().width;
-    const float h = firstObj->getContentSize().height;
+    // The drag that reaches a neighbour is a share of a cell, the share it is on the tuning screen: a
+    // piece's picture keeps its size in points while the cells change with the screen's shape.
+    const float cellScale = map->getCellSize() / map->getReferenceCellSize();
+    const float w = firstObj->getContentSize().width * cellScale;
+    const float h = firstObj->getContentSize().height * cellScale;
     struct Side {
         engine::Rect rect;
         int dr, dc;

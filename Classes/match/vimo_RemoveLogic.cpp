@@ -29,6 +29,12 @@ void playSound(const std::string& name) {
     if (!name.empty()) vimo_EarController::shareSoundController()->effectSound(name);
 }
 
+// A colour beam crosses the board at a speed in the tuning screen's points, so the pieces it strikes go
+// at the same moment on every screen.
+float beamSeconds(const vimo_Map* map, const vimo_Object* from, const vimo_Object* to) {
+    return map->toReferencePoints(from->getPosition().distance(to->getPosition())) / kBeamSpeed;
+}
+
 bool isColourBall(vimo_Object* p) {
     return p && p->getObjSkillType() == SkillType::Caiqiu;
 }
@@ -477,12 +483,12 @@ void vimo_RemoveLogic::removeHomochromy(vimo_Object* target, vimo_Object* ball) 
             if (!q || q->getKind()[OBJ::kColour] != colour || q->getIsRemoveing() || q->getRemoveCalls() > 0)
                 continue;
             affected.push_back(q);
-            longest = std::max(longest, ball->getPosition().distance(q->getPosition()) / kBeamSpeed);
+            longest = std::max(longest, beamSeconds(map, ball, q));
         }
     }
     ball->PlayRemoving();
     for (vimo_Object* q : affected) {
-        const float t = ball->getPosition().distance(q->getPosition()) / kBeamSpeed;
+        const float t = beamSeconds(map, ball, q);
         q->setScore(colourScore());
         q->setIsRemoveing(true);
         launchBeam(ball, q, t);
@@ -521,7 +527,7 @@ void vimo_RemoveLogic::removeALL(vimo_Object* b, vimo_Object* a) {
                 q->getRemoveCalls() > 0)
                 continue;
             affected.push_back(q);
-            longest = std::max(longest, b->getPosition().distance(q->getPosition()) / kBeamSpeed);
+            longest = std::max(longest, beamSeconds(map, b, q));
         }
     }
     b->PlayRemoving();

@@ -25,9 +25,13 @@ const std::vector<std::string> kDragPropOntoBoard = {
     "touch up 360 640", "idle 10"};
 
 const Flow kFlows[] = {
-    // 902: three "A" in five moves; the win stores score, high score, stars, unlock level, end state
-    // and (from the rating level on) the prompt's mode.
-    {"win_small_level", 902, {}, {"idle 20", "@", "swap 2 2 2 3", "idle 10", "wait 30", "@"}},
+    // 902: three "A" in five moves. The met objective stores the win (score, high score, stars, unlock
+    // level, end state) before the end bonus starts, so a kill during the bonus keeps it; the final
+    // result rewrites it with the bonus points and (from the rating level on) the prompt's mode.
+    {"win_small_level",
+     902,
+     {},
+     {"idle 20", "@", "swap 2 2 2 3", "idle 10", "@ UNLOCK_LEVEL=902", "wait 30", "@ IS_FUHUO=0"}},
     // 905: one move for 5000 points; the loss stores the end state, the score and the lose count.
     {"lose_level", 905, {}, kLoseTheOnlyMove},
     {"lose_and_revive_with_coins",

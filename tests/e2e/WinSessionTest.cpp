@@ -82,6 +82,56 @@ TEST(WinSession, CollectLevelWonWithMovesLeftEndsOnTheWinScreenAndLeavesThroughT
     EXPECT_EQ(game.quit(), 0) << game.errors();
 }
 
+// Once the objective is met the top panel's pause button does nothing, but the back key opens the pause
+// screen over the end bonus. Leaving from there keeps the win with the points the player saw land: the
+// next level opens and the score and stars are stored, whichever way out is taken.
+struct LeavingDuringTheEndBonusCase {
+    const char* button;
+    const char* name;
+};
+class LeavingDuringTheEndBonus : public ::testing::TestWithParam<LeavingDuringTheEndBonusCase> {};
+
+TEST_P(LeavingDuringTheEndBonus, KeepsTheWin) {
+    const auto& c = GetParam();
+    GameSession game(902, std::string("win_leave_") + c.name);
+    ASSERT_TRUE(game.started());
+    game.send("idle 20");
+    game.send("swap 2 2 2 3");
+    game.send("idle 10");
+    game.send("wait 3.2");
+    game.send("tap-widget btn_paused");
+    game.send("wait 0.5");
+    auto bonus = game.dump();
+    ASSERT_NE(levelOf(bonus), nullptr) << game.errors();
+    ASSERT_EQ(textOf(levelOf(bonus), "phase"), "completed");
+    ASSERT_EQ(intOf(levelOf(bonus), "moves"), 0) << "the stars have left the counter";
+    EXPECT_TRUE(dialogsOf(bonus).empty()) << "the pause button is inert during the end bonus";
+
+    game.send("key back");
+    game.send("wait 0.5");
+    auto paused = game.dump();
+    ASSERT_EQ(dialogsOf(paused), std::vector<int>{4003}) << game.errors();
+    const int score = intOf(levelOf(paused), "score");
+    const int stars = intOf(levelOf(paused), "stars");
+    ASSERT_GE(score, 1200) << "stars of the bonus had landed";
+
+    game.send(std::string("tap-widget ") + c.button);
+    game.send("wait 3");
+    auto map = game.dump();
+    EXPECT_EQ(textOf(&map, "screen"), "map") << game.errors();
+    EXPECT_EQ(settingOf(map, "UNLOCK_LEVEL"), 902);
+    EXPECT_EQ(settingOf(map, "LEVEL_SCORE_902"), score);
+    EXPECT_EQ(settingOf(map, "LEVEL_HIGH_SCORE_902"), score);
+    EXPECT_EQ(settingOf(map, "LEVEL_STAR_902"), stars);
+    EXPECT_EQ(settingOf(map, "LEVEL_902_LOSE_TIMES"), -9999) << "no loss is recorded";
+    EXPECT_EQ(game.quit(), 0) << game.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(WinSession, LeavingDuringTheEndBonus,
+                         ::testing::Values(LeavingDuringTheEndBonusCase{"btn_menu", "Menu"},
+                                           LeavingDuringTheEndBonusCase{"btn_restart", "Retry"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 int hostCallsNamed(const rapidjson::Document& d, const std::string& name) {
     int n = 0;
     if (!d.HasMember("host") || !d["host"].IsArray()) return 0;

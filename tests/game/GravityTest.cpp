@@ -61,6 +61,40 @@ TEST_F(GravityTest, OneCellFallTakesTheTimeOfTheSpeedFormula) {
     ASSERT_TRUE(settle());
 }
 
+// Falls are counted in cells: on a taller or wider phone the cells are another size in points, but the
+// pieces of a column emptied two cells deep land on the same frames as on the 720 x 1280 screen, so a
+// seed refills the same way on every phone.
+TEST_F(GravityTest, FallsLandOnTheSameFramesOnEveryScreenShape) {
+    const engine::Size shapes[] = {{720, 1280}, {360, 780}, {1080, 2400}, {768, 1024}, {1280, 720}};
+    std::vector<int> reference;
+    for (const engine::Size& shape : shapes) {
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(shape);
+        Level level;
+        level.pieces = {"BCDEBCDEN", "DEBCDEBCD", "EBCDEBCDE", "CDEBCDEBC", "BCDEBCDEB",
+                        "DEBCDEBCD", "EBCDEBCDE", "CDEB.DEBC", "BCDE.CDEB"};
+        level.spawn = R"({"F":1})";
+        build(level);
+        std::vector<int> landed(9, -1);
+        for (int f = 1; f < 90; ++f) {
+            frame();
+            for (int r = 0; r < 9; ++r)
+                if (landed[r] < 0 && at(r, 4) && !at(r, 4)->getActionByTag(100)) landed[r] = f;
+        }
+        const std::string name = std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height));
+        for (int r = 0; r < 9; ++r) EXPECT_GT(landed[r], 0) << name << " row " << r << " never landed";
+        if (reference.empty()) {
+            reference = landed;
+            // two cells at the configured speed: 2 x 70.2 points at 640 points a second
+            EXPECT_NEAR(landed[8] / 60.0f, 2 * (632.0f / 9) / 640.0f, 1.0f / 60.0f);
+        } else {
+            EXPECT_EQ(landed, reference) << name;
+        }
+        ASSERT_TRUE(settle()) << name;
+    }
+}
+
 TEST_F(GravityTest, VacancyUnderAHoleIsFilledFromEitherUpperSideByChance) {
     std::set<std::string> sides;
     for (int seed = 1; seed <= 16; ++seed) {

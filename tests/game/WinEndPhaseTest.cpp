@@ -117,6 +117,71 @@ TEST_F(WinTest, PauseDuringTheEndPhaseHoldsItUntilPlayResumes) {
     EXPECT_NE(winScreen(), nullptr);
 }
 
+// Leaving a level from the pause screen after its objective is met keeps the win: the next level opens,
+// and the score and stars are those the top panel shows when the player leaves. A level played again
+// keeps the stars it had until a win runs to its end and replaces them.
+struct LeavingAWonLevelKeepsTheWinCase {
+    const char* name;
+    float secondsAfterObjective;  // 1.0: the announcement; 3.5: stars have landed
+    bool retry;                   // the pause screen's restart, else its menu button
+    int storedStarsBefore;
+    bool starsOutOfReach;  // the level's star scores lie far above what this attempt makes
+    int expectedStars;     // -1: the attempt's own stars
+};
+const LeavingAWonLevelKeepsTheWinCase kLeavingAWonLevelKeepsTheWin[] = {
+    {"menu during the announcement", 1.0f, false, 0, false, -1},
+    {"retry during the bonus", 3.5f, true, 0, false, -1},
+    {"menu during the bonus of a level won before with three stars", 3.5f, false, 3, true, 3},
+    {"retry during the bonus of a level won before with one star", 3.5f, true, 1, false, -1},
+};
+class LeavingAWonLevelKeepsTheWin : public WinTest,
+                                    public ::testing::WithParamInterface<LeavingAWonLevelKeepsTheWinCase> {};
+
+TEST_P(LeavingAWonLevelKeepsTheWin, EachCase) {
+    const auto& c = GetParam();
+    UserData* user = UserData::sharedUserData();
+    if (c.storedStarsBefore > 0) {
+        user->SetLevelStarNum(851, c.storedStarsBefore);
+        user->SetLevelScore(851, 50);
+        user->SetUnlockLevel(851);
+    }
+    WinLevel level;
+    level.budget = 5;
+    if (c.starsOutOfReach) {
+        level.mastery[0] = 100000;
+        level.mastery[1] = 200000;
+        level.mastery[2] = 300000;
+    }
+    winBySwap(level);
+    const int scoreAtObjective = layer_->getScore();
+    seconds(c.secondsAfterObjective);
+    game_->onKeyBack();
+    frames(2);
+    auto* pause = dynamic_cast<vimo_GameStop*>(game_->getChildByTag(vimo_StarScene::kGameStopTag));
+    ASSERT_NE(pause, nullptr) << "the back key opens the pause screen after the objective is met";
+    ASSERT_FALSE(won());
+    const int score = layer_->getScore();
+    const int stars = layer_->getStars();
+    if (c.secondsAfterObjective > 3) {
+        ASSERT_GT(score, scoreAtObjective) << "stars of the bonus had landed";
+    }
+    if (c.expectedStars < 0) {
+        ASSERT_GE(stars, c.storedStarsBefore) << "this attempt earns at least as many";
+    }
+    if (c.retry)
+        pause->onRetry(nullptr);
+    else
+        pause->onMenu(nullptr);
+    EXPECT_EQ(user->GetUnlockLevel(), 851) << "the next level opens";
+    EXPECT_EQ(user->GetLevelScore(851), score);
+    EXPECT_EQ(user->GetLevelHighScore(851), score);
+    EXPECT_EQ(user->GetLevelStarNum(851), c.expectedStars < 0 ? stars : c.expectedStars);
+    EXPECT_EQ(user->getLevelLoseTimes(851), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinTest, LeavingAWonLevelKeepsTheWin,
+                         ::testing::ValuesIn(kLeavingAWonLevelKeepsTheWin), testsupport::NamedCase());
+
 // After a loss the same prompt offers a revive for rating the game.
 class ReviveMode : public WinTest {
 protected:
