@@ -354,6 +354,43 @@ TEST_F(SpecialTest, ColourBallWithRowSpecialMakesEveryPieceOfItsColourARowSpecia
     ASSERT_TRUE(settle());
 }
 
+// The beams cross the board in cells: on a tall or wide phone the cells are another size in points, but
+// each piece a colour ball takes starts its removal on the same frame as on the 720 x 1280 screen.
+TEST_F(SpecialTest, ColourBallStrikesOnTheSameFramesOnEveryScreenShape) {
+    const engine::Size shapes[] = {{720, 1280}, {360, 780}, {1080, 2400}, {768, 1024}, {1280, 720}};
+    std::vector<int> reference;
+    for (const engine::Size& shape : shapes) {
+        TearDown();
+        SetUp();
+        originals_.clear();
+        engine::Director::instance().setFrameSize(shape);
+        buildBoard(kBoard7);
+        placeSpecial(3, 3, SkillType::Caiqiu);
+        frames(2);
+        swap(3, 3, 3, 4);
+        std::vector<int> started(originals_.size(), -1);
+        for (int f = 1; f < 180; ++f) {
+            frame();
+            for (size_t i = 0; i < originals_.size(); ++i)
+                if (started[i] < 0 && (originals_[i]->getRemoveCalls() > 0 || originals_[i]->getIsRmoved()))
+                    started[i] = f;
+        }
+        const std::string name = std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height));
+        const std::string colour = original(3, 4)->getKindKey();
+        for (size_t i = 0; i < originals_.size(); ++i) {
+            if (originals_[i]->getKindKey() == colour) {
+                EXPECT_GT(started[i], 0) << name << " piece " << i << " was never struck";
+            }
+        }
+        if (reference.empty()) {
+            reference = started;
+        } else {
+            EXPECT_EQ(started, reference) << name;
+        }
+        ASSERT_TRUE(settle()) << name;
+    }
+}
+
 TEST_F(SpecialTest, ColourBallGoesAfterItsLongestBeam) {
     buildBoard(kBoard7);
     placeSpecial(3, 3, SkillType::Caiqiu);
