@@ -4,6 +4,9 @@
 #include "GoldenFixture.h"
 #include "app/vimo_AppDelegate.h"
 #include "app/vimo_ScriptGame.h"
+#include "board/vimo_Map.h"
+#include "board/vimo_Object.h"
+#include "data/vimo_ConfigCsvData.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
 #include "level/vimo_HappyLayer.h"
@@ -37,8 +40,11 @@ protected:
         engine::Files::instance().setAssetRoot(VIMO_ASSETS);
         engine::Settings::instance().openInMemory();
         engine::Settings::instance().clear();
-        // A first launch: two of each prop, as the props bar shows them.
+        // A first launch: two of each prop, as the props bar shows them, and no gift waiting for the
+        // level. A gift box opened earlier in the same run (the menu screens' pictures) leaves its gift
+        // for the next board, which would start with one of its pieces made a special.
         UserData::WriteFirstRunDefaults();
+        forgetWaitingGift();
         engine::Director::instance().setFrameSize(pixels());
         vimo_AppDelegate::loadKindTables();
         srand48(1);
@@ -47,6 +53,25 @@ protected:
     void TearDown() override {
         GoldenTest::TearDown();
         vimo_AppDelegate::destroySingletons();
+    }
+
+    static void forgetWaitingGift() {
+        vimo_ConfigCsvData::GameCanGift = false;
+        vimo_ConfigCsvData::GameGiftSkillType = 0;
+        vimo_ConfigCsvData::GameGiftCondType = 0;
+        vimo_ConfigCsvData::GameGiftCount = 0;
+        vimo_ConfigCsvData::GameInitGiftFinish = false;
+    }
+
+    // Pieces of the board that carry a special (a row or column clearer, a colour ball...).
+    static int specialsOnBoard(vimo_Map& map) {
+        int specials = 0;
+        for (int r = 0; r < map.getRows(); ++r)
+            for (int c = 0; c < map.getCols(); ++c)
+                if (const vimo_Object* piece = map.getObj(r, c);
+                    piece && piece->getObjSkillType() != SkillType::Normal)
+                    ++specials;
+        return specials;
     }
 
     static engine::Size pixels() { return {float(GetParam().width), float(GetParam().height)}; }
@@ -74,6 +99,9 @@ TEST_P(LevelFirstFrame, ReadyToPlay) {
     ASSERT_TRUE(vimo_ScriptGame::isIdle()) << "level " << GetParam().level << " did not come to play";
     vimo_StarScene* game = vimo_ScriptGame::runningLevel();
     ASSERT_NE(game->getHappyLayer()->getTopPanel(), nullptr) << "the top panel was not built";
+    // These levels deal plain pieces only: a special on the first board is a gift left from elsewhere,
+    // and under the tutorial's darkness it shows only as a pale mark the picture's tolerance lets pass.
+    EXPECT_EQ(specialsOnBoard(*game->getMap()), 0) << "the first board holds specials nobody asked for";
     const Image img = renderFullFrame();
     ASSERT_EQ(img.width, GetParam().width);
     ASSERT_EQ(img.height, GetParam().height);
