@@ -179,6 +179,39 @@ TEST_F(SwapTest, ColourBallWithUnremovablePieceSlidesBack) {
     EXPECT_EQ(at(0, 1)->getKindKey(), "L");
 }
 
+// A drag reaches the neighbour at the same share of a cell on every screen shape, so a swap dragged over
+// the same frames starts on the same frame on a tall phone, a tablet or a landscape screen.
+TEST_F(SwapTest, DragReachesTheNeighbourAtTheSameShareOfACellOnEveryShape) {
+    const engine::Size shapes[] = {{720, 1280}, {360, 780}, {1080, 2400}, {768, 1024}, {1280, 720}};
+    constexpr int kSteps = 48;  // finger positions across one cell
+    int reference = -1;
+    for (const engine::Size& shape : shapes) {
+        TearDown();
+        SetUp();
+        engine::Director::instance().setFrameSize(shape);
+        level_.pieces = kCalm;
+        build(level_);
+        ASSERT_TRUE(settle());
+        const engine::Vec2 from = centre(2, 2), to = centre(2, 3);
+        map_->TouchBegan(touchAt(from));
+        int reached = -1;
+        for (int step = 1; step <= kSteps && reached < 0; ++step) {
+            map_->TouchMoved(touchAt(from + (to - from) * (float(step) / kSteps)));
+            if (!mode()->getCanTouch()) reached = step;
+        }
+        map_->TouchEnded(touchAt(to));
+        const std::string name = std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height));
+        ASSERT_GT(reached, 0) << name << ": the drag never reached the neighbour";
+        if (reference < 0) {
+            reference = reached;
+            EXPECT_LT(reached, kSteps) << "the neighbour is reached before the finger is over its centre";
+        } else {
+            EXPECT_EQ(reached, reference) << name;
+        }
+        ASSERT_TRUE(settle()) << name;
+    }
+}
+
 TEST_F(SwapTest, TouchOnGapBetweenPiecesHitsNothing) {
     level_.pieces = {"AB", "CD"};
     build(level_);
