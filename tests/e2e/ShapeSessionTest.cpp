@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,19 @@ Layout layoutOf(const rapidjson::Document& d) {
         if (readBox(it->value, it->name.GetString(), b)) l.widgets.push_back(b);
     }
     return l;
+}
+
+// A player past the first launch holding these counts of the four props (hammer first); empty when the
+// store could not be written.
+std::filesystem::path dataDirWithProps(const std::string& name, std::array<int, 4> counts) {
+    const auto data = e2e::freshDataDir(name);
+    engine::Settings store;
+    store.open(data.string());
+    store.setBool("INIT_DATA", true);
+    store.setBool("INIT_PROP_CNT", true);
+    for (int prop = 0; prop < 4; ++prop)
+        store.setInt("PRO_" + std::to_string(prop + 1) + "_CONT", counts[prop]);
+    return store.flush() ? data : std::filesystem::path();
 }
 
 // Buttons and check boxes of the layouts: the holders around them ("Panel_btn_...") and the badge on the
@@ -222,16 +237,8 @@ TEST(CoinCounterShape, ALevelsDialogShowsTheCoinsClearOfTheTopPanelsTexts) {
         for (const bool shop : {false, true}) {
             const std::string name = std::string(shop ? "shop_" : "revive_") + shapeName(shape);
             SCOPED_TRACE(name);
-            const auto data = e2e::freshDataDir(name + "_store");
-            {
-                engine::Settings store;
-                store.open(data.string());
-                store.setBool("INIT_DATA", true);
-                store.setBool("INIT_PROP_CNT", true);
-                for (const char* key : {"PRO_1_CONT", "PRO_2_CONT", "PRO_3_CONT", "PRO_4_CONT"})
-                    store.setInt(key, 0);
-                ASSERT_TRUE(store.flush());
-            }
+            const auto data = dataDirWithProps(name + "_store", {0, 0, 0, 0});
+            ASSERT_FALSE(data.empty());
             GameSession game(905, name, {"--window", shapeName(shape), "--data-dir", data.string()});
             game.send("idle 20");
             if (shop) {
@@ -286,17 +293,8 @@ TEST(PropsBarShape, APropAnswersATapOnItsPictureAtEveryShape) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shapeName(shape));
         const std::string name = "props_" + shapeName(shape);
-        const auto data = e2e::freshDataDir(name + "_store");
-        {
-            engine::Settings store;
-            store.open(data.string());
-            store.setBool("INIT_DATA", true);
-            store.setBool("INIT_PROP_CNT", true);
-            for (const char* key : {"PRO_1_CONT", "PRO_2_CONT", "PRO_3_CONT", "PRO_4_CONT"})
-                store.setInt(key, 2);
-            store.setInt("PRO_1_CONT", 0);
-            ASSERT_TRUE(store.flush());
-        }
+        const auto data = dataDirWithProps(name + "_store", {0, 2, 2, 2});
+        ASSERT_FALSE(data.empty());
         GameSession game(59, name, {"--window", shapeName(shape), "--data-dir", data.string()});
         game.send("idle 20");
         const Layout l = layoutOf(game.dump());

@@ -77,6 +77,15 @@ protected:
                engine::Vec2{button.width * 0.25f, button.height * 0.5f} + engine::Vec2{0, 20};
     }
 
+    // Drags the prop from its button and lets it go over the cell; true when the drag started.
+    bool dropOn(vimo_Map* map, PropsSpriteType type, int row, int col) {
+        if (!pickUp(map, type)) return false;
+        const engine::Vec2 finger = fingerOver(map, type, row, col);
+        map->TouchMoved(touchAt(finger));
+        map->TouchEnded(touchAt(finger));
+        return true;
+    }
+
     // Runs engine frames only (actions, armatures, the pool), without the swap mode's removal step, so that
     // the pieces a prop struck stay marked and can be read.
     void effectSeconds(float s) { poolFrames(static_cast<int>(s * 60.0f + 0.5f)); }
@@ -300,10 +309,7 @@ INSTANTIATE_TEST_SUITE_P(PropTest, TheColumnRocketStartsFromTheColumnsLowestPiec
 TEST_F(PropTest, TheColourPropSendsOneStarPerPieceAndStrikesEachAfterItsStar) {
     giveEach(1);
     vimo_Map* map = build(diagonalBoard());
-    ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
-    const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
-    map->TouchMoved(touchAt(finger));
-    map->TouchEnded(touchAt(finger));
+    ASSERT_TRUE(dropOn(map, PropsSpriteType::Tongsexiao, 2, 2));
     engine::Node* effect = map->getChildByTag(vimo_Map::kColourPropEffectTag);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->getPosition(), map->positionOfItem(4, 4));
@@ -349,10 +355,7 @@ TEST_F(PropTest, TheColourPropStrikesOnTheSameFramesOnEveryScreenShape) {
         engine::Director::instance().setFrameSize(shape);
         giveEach(1);
         vimo_Map* map = build(diagonalBoard());
-        ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
-        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
-        map->TouchMoved(touchAt(finger));
-        map->TouchEnded(touchAt(finger));
+        ASSERT_TRUE(dropOn(map, PropsSpriteType::Tongsexiao, 2, 2));
         std::map<std::pair<int, int>, int> struckAt;
         for (int f = 1; f < 300; ++f) {
             poolFrames(1);
@@ -389,10 +392,7 @@ TEST_F(PropTest, LeavingALevelWhileStarsFlyReleasesEveryObject) {
     auto playAndLeave = [&] {
         giveEach(1);
         vimo_Map* map = build(diagonalBoard());
-        ASSERT_TRUE(pickUp(map, PropsSpriteType::Tongsexiao));
-        const engine::Vec2 finger = fingerOver(map, PropsSpriteType::Tongsexiao, 2, 2);
-        map->TouchMoved(touchAt(finger));
-        map->TouchEnded(touchAt(finger));
+        ASSERT_TRUE(dropOn(map, PropsSpriteType::Tongsexiao, 2, 2));
         // A hammer blow is pending as well.
         effectSeconds(0.3f);
         map->daojuDanxiao(map->getObj(4, 2), map->getGrid(4, 2));
